@@ -1,0 +1,59 @@
+#include "identity/volume_serial.h"
+
+#include <cstdio>
+
+#include "release_guard.h"
+
+namespace vornix {
+namespace {
+
+constexpr char kRoot[] = "c:\\";
+constexpr size_t kPathSize = 260;
+
+struct Search {
+  const Platform* platform;
+  SearchHandle handle;
+};
+
+void CloseSearch(void* state) {
+  auto* search = static_cast<Search*>(state);
+  search->platform->close_search(search->platform->context, search->handle);
+}
+
+// The volume serial through one entry of the root, or false when the entry
+// is a directory or cannot be opened and queried.
+bool SerialThroughEntry(const Platform& platform, const SearchEntry& entry, uint32_t* serial) {
+  if ((entry.attributes & kAttributeDirectory) != 0) return false;
+  char path[kPathSize];
+  int length = std::snprintf(path, sizeof path, "%s%s", kRoot, entry.name);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof path) return false;  // cannot be named
+  FileHandle file = platform.open_for_query(platform.context, path);
+  if (file == nullptr) return false;
+  bool got = platform.volume_serial(platform.context, file, serial);
+  platform.close_file(platform.context, file);
+  return got;
+}
+
+}  // namespace
+
+int GetVolumeSerialID(const Platform& platform, ComputerIDRecord* id, unsigned char tag) {
+  char pattern[kPathSize];
+  std::snprintf(pattern, sizeof pattern, "%s*", kRoot);
+  SearchEntry entry{};
+  Search search{&platform, platform.find_first(platform.context, pattern, &entry)};
+  if (search.handle == nullptr) return 0;
+  uint32_t serial = 0;
+  bool found = false;
+  {
+    ReleaseGuard guard(&CloseSearch, &search);
+    do {
+      found = SerialThroughEntry(platform, entry, &serial);
+    } while (!found && platform.find_next(platform.context, search.handle, &entry));
+  }
+  if (!found) return 0;
+  for (int i = 0; i < 4; ++i) id->number[i] = static_cast<unsigned char>(serial >> (24 - 8 * i));
+  id->tag = tag;
+  return 1;
+}
+
+}  // namespace vornix

@@ -1,0 +1,58 @@
+#include "net/adapter_list.h"
+
+#include "net/iphlpapi_binding.h"
+#include "platform/messages.h"
+#include "platform/report_failure.h"
+
+namespace vornix {
+namespace {
+
+AdapterList Fail(AdapterList list, FetchOutcome outcome, FetchMode mode, const char* text) {
+  if (mode == FetchMode::kReporting && text != nullptr) ReportFailure(*list.platform, text);
+  list.outcome = outcome;
+  return list;
+}
+
+}  // namespace
+
+AdapterList FetchAdapterList(const Platform& platform, FetchMode mode) {
+  AdapterList list;
+  list.platform = &platform;
+  list.library = platform.load_library(platform.context, iphlpapi::kFileName);
+  if (list.library == nullptr) {
+    return Fail(list, FetchOutcome::kUnavailable, mode, messages::kIphlpapiNotFound);
+  }
+  list.get_adapters_info =
+      iphlpapi::Resolve<GetAdaptersInfoFn>(platform, list.library, iphlpapi::kGetAdaptersInfo);
+  if (list.get_adapters_info == nullptr) {
+    return Fail(list, FetchOutcome::kUnavailable, mode, messages::kLoadGetAdaptersInfo);
+  }
+  uint32_t answer = list.get_adapters_info(nullptr, &list.size);
+  if (answer != VORNIX_NO_ERROR && answer != VORNIX_ERROR_BUFFER_OVERFLOW) {
+    return Fail(list, FetchOutcome::kSizeQueryFailed, mode, nullptr);  // silent, 232 included
+  }
+  list.buffer = platform.allocate(platform.context, list.size);
+  if (list.buffer == nullptr) {
+    return Fail(list, FetchOutcome::kAllocationFailed, mode, messages::kAllocationFailed);
+  }
+  answer = list.get_adapters_info(static_cast<IP_ADAPTER_INFO*>(list.buffer), &list.size);
+  if (answer != VORNIX_NO_ERROR) {
+    return Fail(list, FetchOutcome::kFetchFailed, mode, messages::kCallGetAdaptersInfo);
+  }
+  list.outcome = FetchOutcome::kReady;
+  return list;
+}
+
+void ReleaseAdapterList(AdapterList& list) {
+  if (list.platform == nullptr) return;
+  const Platform& platform = *list.platform;
+  if (list.buffer != nullptr) platform.release_memory(platform.context, list.buffer);
+  if (list.library != nullptr) platform.release_library(platform.context, list.library);
+  list.buffer = nullptr;
+  list.library = nullptr;
+  list.get_adapters_info = nullptr;
+}
+
+void ReleaseAdapterListState(void* list) { ReleaseAdapterList(*static_cast<AdapterList*>(list)); }
+
+}  // namespace vornix

@@ -1,0 +1,38 @@
+#include "net/local_mac.h"
+
+#include <cstring>
+
+#include "net/adapter_walk.h"
+#include "release_guard.h"
+
+namespace vornix {
+namespace {
+
+// An entry matches on equal addresses; for the address 0 also on any entry
+// of a plain Ethernet adapter. Equality is tested first, so with 0 an entry
+// reading "0.0.0.0" matches whatever the adapter's type.
+bool Matches(DottedQuadValue entry, uint32_t address, bool plain_ethernet) {
+  return entry == address || (address == 0 && plain_ethernet);
+}
+
+}  // namespace
+
+int GetIPMAC(const Platform& platform, uint32_t address, unsigned char* mac) {
+  AdapterList list = FetchAdapterList(platform, FetchMode::kReporting);
+  ReleaseGuard guard(&ReleaseAdapterListState, &list);
+  int result = 0;
+  ForEachAdapter(list, [&](const IP_ADAPTER_INFO& adapter) {
+    bool plain_ethernet =
+        adapter.Type == VORNIX_IF_TYPE_ETHERNET && !DescriptionContains(adapter, kPppAdaptor);
+    ForEachAddress(adapter, [&](const IP_ADDR_STRING& entry) {
+      if (!Matches(ParseAddressText(entry.IpAddress), address, plain_ethernet)) return true;
+      std::memcpy(mac, adapter.Address, HardwareAddressLength(adapter));
+      result = 1;
+      return false;
+    });
+    return result == 0;
+  });
+  return result;
+}
+
+}  // namespace vornix

@@ -1,0 +1,48 @@
+#include "net/remote_mac.h"
+
+#include <cstring>
+
+#include "net/iphlpapi_binding.h"
+#include "platform/messages.h"
+#include "platform/report_failure.h"
+#include "release_guard.h"
+
+namespace vornix {
+namespace {
+
+constexpr uint32_t kMacLength = 6;
+
+struct LoadedLibrary {
+  const Platform* platform;
+  LibraryHandle handle;
+};
+
+void ReleaseLoadedLibrary(void* state) {
+  auto* library = static_cast<LoadedLibrary*>(state);
+  library->platform->release_library(library->platform->context, library->handle);
+}
+
+}  // namespace
+
+int GetReMoteIPMAC(const Platform& platform, uint32_t address, unsigned char* mac) {
+  LoadedLibrary library{&platform, platform.load_library(platform.context, iphlpapi::kFileName)};
+  if (library.handle == nullptr) {
+    ReportFailure(platform, messages::kIphlpapiNotFound);
+    return 0;
+  }
+  ReleaseGuard guard(&ReleaseLoadedLibrary, &library);
+  auto send_arp = iphlpapi::Resolve<SendARPFn>(platform, library.handle, iphlpapi::kSendARP);
+  if (send_arp == nullptr) {
+    ReportFailure(platform, messages::kLoadSendARP);
+    return 0;
+  }
+  unsigned char answer[8];
+  std::memset(answer, 0, kMacLength);
+  uint32_t length = kMacLength;
+  if (send_arp(address, 0, answer, &length) != VORNIX_NO_ERROR) return 0;
+  // Six bytes whatever length came back: bytes the answer did not fill are 0.
+  std::memcpy(mac, answer, kMacLength);
+  return 1;
+}
+
+}  // namespace vornix

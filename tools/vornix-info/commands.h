@@ -1,0 +1,24 @@
+// The subcommands of vornix-info.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host_module.h"
+
+namespace vornix_info {
+
+struct Invocation {
+  const HostModule* module;
+  std::vector<std::string> args;  // after the subcommand name, options removed
+  bool json = false;
+};
+
+// Exit codes: 0 answered, 1 the library had no answer, 2 bad arguments.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNoAnswer = 1;
+inline constexpr int kExitUsage = 2;
+
+int RunArpCommand(const Invocation& invocation);
+
+}  // namespace vornix_info
