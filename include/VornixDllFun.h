@@ -39,11 +39,11 @@ typedef struct ComputerIDRecord {
 
 /* One Ethernet adapter, 560 bytes; arrays have a stride of 560 bytes. */
 typedef struct NameAndMACRecord {
-  unsigned char mac[8];   /* the first AddressLength bytes are written */
-  uint32_t ip[4];         /* first octet in the most significant byte */
-  uint32_t mask[4];       /* same form as ip */
-  char description[260];  /* bytes 0 to 131 are written */
-  char name[260];         /* bytes 0 to 131 are written */
+  unsigned char mac[8];  /* the first AddressLength bytes are written */
+  uint32_t ip[4];        /* first octet in the most significant byte */
+  uint32_t mask[4];      /* same form as ip */
+  char description[260]; /* bytes 0 to 131 are written */
+  char name[260];        /* bytes 0 to 131 are written */
 } NameAndMACRecord;
 
 #pragma pack(pop)

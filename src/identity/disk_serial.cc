@@ -67,9 +67,9 @@ int GetDiskSerialID(const Platform& platform, ComputerIDRecord* id, unsigned cha
   }
   // A library that filled the whole buffer without a NUL ends at its last byte.
   serial[sizeof serial - 1] = '\0';
-  const char* text =
-      std::memcmp(serial, kSkippedPrefix, sizeof kSkippedPrefix - 1) == 0 ? serial + kSkippedLength
-                                                                          : serial;
+  const char* text = std::memcmp(serial, kSkippedPrefix, sizeof kSkippedPrefix - 1) == 0
+                         ? serial + kSkippedLength
+                         : serial;
   uint64_t value = FoldSerialText(text);
   id->tag = tag;
   for (int i = 0; i < 4; ++i) id->number[i] = static_cast<unsigned char>(value >> (8 * i));

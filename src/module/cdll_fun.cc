@@ -3,4 +3,6 @@
 
 CDllFun::CDllFun() {}
 
-CDllFun& CDllFun::operator=(const CDllFun&) { return *this; }
+CDllFun& CDllFun::operator=(const CDllFun&) {
+  return *this;
+}

@@ -53,6 +53,8 @@ void ReleaseAdapterList(AdapterList& list) {
   list.get_adapters_info = nullptr;
 }
 
-void ReleaseAdapterListState(void* list) { ReleaseAdapterList(*static_cast<AdapterList*>(list)); }
+void ReleaseAdapterListState(void* list) {
+  ReleaseAdapterList(*static_cast<AdapterList*>(list));
+}
 
 }  // namespace vornix

@@ -8,14 +8,16 @@ namespace {
 
 std::string_view FieldText(const char* field, size_t width) {
   const void* end = std::memchr(field, '\0', width);
-  return {field, end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - field) : width};
+  return {field,
+          end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - field) : width};
 }
 
 }  // namespace
 
 uint32_t HardwareAddressLength(const IP_ADAPTER_INFO& adapter) {
-  return adapter.AddressLength < sizeof adapter.Address ? adapter.AddressLength
-                                                        : static_cast<uint32_t>(sizeof adapter.Address);
+  return adapter.AddressLength < sizeof adapter.Address
+             ? adapter.AddressLength
+             : static_cast<uint32_t>(sizeof adapter.Address);
 }
 
 bool DescriptionContains(const IP_ADAPTER_INFO& adapter, const char* needle) {

@@ -46,7 +46,8 @@ DottedQuadValue ParseDottedQuad(const char* text) {
     slots[slot++] = ConvertComponent(rest, rest + length);
   }
   slots[slot] = ConvertComponent(rest, rest + std::strlen(rest));
-  return static_cast<DottedQuadValue>(slots[0]) << 24 | static_cast<DottedQuadValue>(slots[1]) << 16 |
+  return static_cast<DottedQuadValue>(slots[0]) << 24 |
+         static_cast<DottedQuadValue>(slots[1]) << 16 |
          static_cast<DottedQuadValue>(slots[2]) << 8 | slots[3];
 }
 

@@ -40,7 +40,9 @@ Netns::Netns(const std::string& stem) : name_(UniqueName(stem)) {
   ok_ = Sh("ip netns add " + name_) == 0 && Exec("ip link set lo up") == 0;
 }
 
-Netns::~Netns() { Sh("ip netns del " + name_ + " 2>/dev/null"); }
+Netns::~Netns() {
+  Sh("ip netns del " + name_ + " 2>/dev/null");
+}
 
 int Netns::Exec(const std::string& command) const {
   return Sh("ip netns exec " + name_ + " sh -c '" + command + "'");

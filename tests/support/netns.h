@@ -5,8 +5,8 @@
 // it; note that /sys/class/net still shows the test process's own view.
 #pragma once
 
-#include <sched.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <string>

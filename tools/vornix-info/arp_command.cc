@@ -19,9 +19,9 @@ int RunArpCommand(const Invocation& invocation) {
   }
   // GetReMoteIPMAC takes the address in network order: first octet first in memory.
   uint32_t value = *address;
-  unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24),
-                            static_cast<unsigned char>(value >> 16),
-                            static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+  unsigned char bytes[4] = {
+      static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
+      static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
   uint32_t network_order;
   static_assert(sizeof network_order == sizeof bytes);
   std::memcpy(&network_order, bytes, sizeof bytes);

@@ -12,6 +12,7 @@ struct Invocation {
   const HostModule* module;
   std::vector<std::string> args;  // after the subcommand name, options removed
   bool json = false;
+  bool summary = false;  // part of the no-argument overview
 };
 
 // Exit codes: 0 answered, 1 the library had no answer, 2 bad arguments.
@@ -20,5 +21,9 @@ inline constexpr int kExitNoAnswer = 1;
 inline constexpr int kExitUsage = 2;
 
 int RunArpCommand(const Invocation& invocation);
+int RunIdCommand(const Invocation& invocation);
+int RunMacCommand(const Invocation& invocation);
+int RunListCommand(const Invocation& invocation);
+int RunAverageMacCommand(const Invocation& invocation);
 
 }  // namespace vornix_info

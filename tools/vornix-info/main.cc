@@ -17,6 +17,13 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    {"id", "id [tag]          the 11-byte computer identity", RunIdCommand, true},
+    {"list", "list              the Ethernet adapters, as the library lists them", RunListCommand,
+     true},
+    {"mac", "mac <IPv4 | 0>    the MAC of the local adapter with that address", RunMacCommand,
+     true},
+    {"average-mac", "average-mac       the averaged Ethernet MAC of the identity",
+     RunAverageMacCommand, true},
     {"arp", "arp <IPv4>        the neighbour's MAC, resolved by ARP", RunArpCommand, false},
 };
 
@@ -34,7 +41,8 @@ int RunSummary(const HostModule& module, bool json) {
     if (!command.in_summary) continue;
     if (json) std::printf("%s\"%s\": ", first ? "" : ", ", command.name);
     std::fflush(stdout);
-    int code = command.run(Invocation{&module, {}, json});
+    if (!json) std::printf("== %s ==\n", command.name);
+    int code = command.run(Invocation{&module, {}, json, true});
     if (code > worst) worst = code;
     first = false;
   }

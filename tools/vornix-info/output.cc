@@ -14,6 +14,16 @@ std::string FormatMac(const unsigned char* bytes, size_t length) {
   return out;
 }
 
+std::string FormatHex(const unsigned char* bytes, size_t length) {
+  std::string out;
+  char part[4];
+  for (size_t i = 0; i < length; ++i) {
+    std::snprintf(part, sizeof part, i == 0 ? "%02X" : " %02X", bytes[i]);
+    out += part;
+  }
+  return out;
+}
+
 std::optional<uint32_t> ParseIpv4(const std::string& text) {
   uint32_t value = 0;
   int octets = 0;

@@ -11,6 +11,9 @@ namespace vornix_info {
 // "aa-bb-cc-dd-ee-ff" for the first length bytes.
 std::string FormatMac(const unsigned char* bytes, size_t length);
 
+// Upper-case hex bytes separated by blanks: "D2 04 00 00".
+std::string FormatHex(const unsigned char* bytes, size_t length);
+
 // Strict dotted quad ("192.168.0.1"): four decimal octets, nothing else.
 // The value has the first octet in the most significant byte.
 std::optional<uint32_t> ParseIpv4(const std::string& text);

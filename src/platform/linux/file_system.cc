@@ -44,8 +44,12 @@ bool NextEntry(DIR* directory, SearchEntry* entry) {
 }
 
 // File handles carry fd + 1, so that descriptor 0 is not the null handle.
-FileHandle ToHandle(int fd) { return reinterpret_cast<FileHandle>(static_cast<intptr_t>(fd) + 1); }
-int ToFd(FileHandle file) { return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1); }
+FileHandle ToHandle(int fd) {
+  return reinterpret_cast<FileHandle>(static_cast<intptr_t>(fd) + 1);
+}
+int ToFd(FileHandle file) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
+}
 
 }  // namespace
 
@@ -66,7 +70,9 @@ bool FindNext(void*, SearchHandle search, SearchEntry* entry) {
   return NextEntry(static_cast<DIR*>(search), entry);
 }
 
-void CloseSearch(void*, SearchHandle search) { closedir(static_cast<DIR*>(search)); }
+void CloseSearch(void*, SearchHandle search) {
+  closedir(static_cast<DIR*>(search));
+}
 
 FileHandle OpenForQuery(void*, const char* path) {
   if (!HasDrivePrefix(path)) return nullptr;
@@ -85,6 +91,8 @@ bool VolumeSerial(void*, FileHandle file, uint32_t* serial) {
   return VolumeSerialOf(ToFd(file), serial);
 }
 
-void CloseFile(void*, FileHandle file) { close(ToFd(file)); }
+void CloseFile(void*, FileHandle file) {
+  close(ToFd(file));
+}
 
 }  // namespace vornix::linux_platform

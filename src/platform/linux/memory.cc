@@ -5,8 +5,12 @@
 namespace vornix::linux_platform {
 
 // malloc(0) may answer null; one byte keeps a zero-size list allocatable.
-void* Allocate(void*, size_t size) { return std::malloc(size != 0 ? size : 1); }
+void* Allocate(void*, size_t size) {
+  return std::malloc(size != 0 ? size : 1);
+}
 
-void ReleaseMemory(void*, void* memory) { std::free(memory); }
+void ReleaseMemory(void*, void* memory) {
+  std::free(memory);
+}
 
 }  // namespace vornix::linux_platform

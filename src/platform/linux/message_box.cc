@@ -45,8 +45,8 @@ bool ShowDialog(const std::string& text, const std::string& caption, unsigned st
   const char* zenity[] = {"zenity", kind, "--no-markup", title.c_str(), body.c_str(), nullptr};
   if (RunDialog(const_cast<char* const*>(zenity))) return true;
   const char* kdialog_kind = (style & kStyleIconError) != 0 ? "--error" : "--msgbox";
-  const char* kdialog[] = {"kdialog", "--title", caption.c_str(), kdialog_kind, text.c_str(),
-                           nullptr};
+  const char* kdialog[] = {"kdialog",    "--title",    caption.c_str(),
+                           kdialog_kind, text.c_str(), nullptr};
   return RunDialog(const_cast<char* const*>(kdialog));
 }
 

@@ -18,6 +18,8 @@ EntryPoint Resolve(void*, LibraryHandle library, const char* name) {
   return reinterpret_cast<EntryPoint>(dlsym(library, name));
 }
 
-void ReleaseLibrary(void*, LibraryHandle library) { dlclose(library); }
+void ReleaseLibrary(void*, LibraryHandle library) {
+  dlclose(library);
+}
 
 }  // namespace vornix::linux_platform

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, when they are missing.
+# Usage: scripts/deps.sh [linux] [windows]   (default: both)
+set -euo pipefail
+
+want_linux=0 want_windows=0
+[ $# -eq 0 ] && set -- linux windows
+for part in "$@"; do
+  case "$part" in
+    linux) want_linux=1 ;;
+    windows) want_windows=1 ;;
+    *) echo "deps.sh: unknown part $part" >&2; exit 2 ;;
+  esac
+done
+
+linux_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
+                googletest libbenchmark-dev iproute2 clang-format)
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm xvfb xdotool)
+
+sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+if [ $want_linux -eq 1 ]; then
+  for p in "${linux_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+fi
+if [ $want_windows -eq 1 ]; then
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    sudo_if_needed dpkg --add-architecture i386
+  fi
+  for p in "${windows_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_if_needed apt-get update -q
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: Linux (warnings as errors), the
+# sanitizer builds, and the Windows DLL under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh linux windows
+
+run_preset() {
+  echo "=== $1 ==="
+  cmake --preset "$1"
+  cmake --build --preset "$1"
+  ctest --preset "$1"
+}
+
+run_preset ci
+run_preset asan
+run_preset tsan
+if [ -f cmake/mingw-i686.cmake ]; then run_preset windows-x86; fi
