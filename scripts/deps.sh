@@ -14,7 +14,7 @@ for part in "$@"; do
 done
 
 linux_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
-                googletest libbenchmark-dev iproute2 clang-format)
+                googletest libbenchmark-dev iproute2 clang-format xfsprogs)
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm xvfb xdotool)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -31,7 +31,9 @@ TEST(GbkToUtf8, ConvertsEveryStoredText) {
 TEST(GbkToUtf8, KeepsGoingPastBytesThatDoNotConvert) {
   // A lone lead byte at the end, and one in the middle, become U+FFFD.
   EXPECT_EQ(GbkToUtf8("ab\xB4"), "ab\xEF\xBF\xBD");
-  EXPECT_EQ(GbkToUtf8("\xFF" "ok"), "\xEF\xBF\xBDok");
+  EXPECT_EQ(GbkToUtf8("\xFF"
+                      "ok"),
+            "\xEF\xBF\xBDok");
 }
 
 // Without a display the message is one line on standard error.

@@ -47,11 +47,12 @@ bool NextEntry(DIR* directory, SearchEntry* entry) {
 FileHandle ToHandle(int fd) {
   return reinterpret_cast<FileHandle>(static_cast<intptr_t>(fd) + 1);
 }
-int ToFd(FileHandle file) {
-  return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
-}
 
 }  // namespace
+
+int FileDescriptor(FileHandle file) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
+}
 
 SearchHandle FindFirst(void*, const char* pattern, SearchEntry* entry) {
   if (!HasDrivePrefix(pattern) || std::strcmp(pattern + kDrivePrefixLength, "*") != 0) {
@@ -88,11 +89,11 @@ FileHandle OpenForQuery(void*, const char* path) {
 }
 
 bool VolumeSerial(void*, FileHandle file, uint32_t* serial) {
-  return VolumeSerialOf(ToFd(file), serial);
+  return VolumeSerialOf(FileDescriptor(file), serial);
 }
 
 void CloseFile(void*, FileHandle file) {
-  close(ToFd(file));
+  close(FileDescriptor(file));
 }
 
 }  // namespace vornix::linux_platform

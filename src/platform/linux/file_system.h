@@ -18,4 +18,7 @@ FileHandle OpenForQuery(void* context, const char* path);
 bool VolumeSerial(void* context, FileHandle file, uint32_t* serial);
 void CloseFile(void* context, FileHandle file);
 
+// The descriptor behind a handle of OpenForQuery.
+int FileDescriptor(FileHandle file);
+
 }  // namespace vornix::linux_platform

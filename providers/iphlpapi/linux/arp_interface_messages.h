@@ -1,0 +1,38 @@
+// What SendARP needs to know of the local interfaces, read from received
+// rtnetlink bytes without I/O: which interface carries an IPv4 address
+// (RTM_GETADDR dump) and an interface's own hardware address (RTM_GETLINK).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vornix::arp {
+
+// Search for the interface that carries address (network order).
+struct AddressOwner {
+  uint32_t address = 0;
+  uint32_t ifindex = 0;  // 0 until found; the first carrier in dump order
+};
+
+// Reads one datagram of the address dump with seq sent from port. Returns
+// as mnl_cb_run does: MNL_CB_OK while the dump goes on, MNL_CB_STOP at its
+// end, MNL_CB_ERROR with errno set.
+int ReadAddressDump(const void* buf, size_t length, uint32_t seq, uint32_t port,
+                    AddressOwner* owner);
+
+struct LinkHardware {
+  bool present = false;
+  uint16_t type = 0;  // ARPHRD_*
+  uint8_t address[8] = {};
+  uint8_t length = 0;
+};
+
+// Reads the link reply for interface ifindex; MNL_CB_STOP once read.
+int ReadLinkReply(const void* buf, size_t length, uint32_t seq, uint32_t port, uint32_t ifindex,
+                  LinkHardware* link);
+
+// True for a link whose neighbours know it by a 6-byte hardware address
+// (Ethernet, Wi-Fi, veth, ...), not loopback.
+bool HasEthernetAddress(const LinkHardware& link);
+
+}  // namespace vornix::arp

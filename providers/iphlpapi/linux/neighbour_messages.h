@@ -1,0 +1,43 @@
+// Neighbour (ARP cache) entries read from received rtnetlink bytes without
+// I/O: the answer to a neighbour query and the notifications of the
+// neighbour group, and what an entry's state means for SendARP.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vornix::arp {
+
+struct Neighbour {
+  bool present = false;
+  uint16_t state = 0;  // NUD_*
+  uint8_t address[8] = {};
+  uint8_t length = 0;  // of address; the kernel sends one only for valid states
+};
+
+enum class NeighbourVerdict {
+  kPending,   // no entry yet, or still being resolved
+  kResolved,  // a valid entry with a 6-byte hardware address
+  kFailed,    // resolution failed, or the link has no ARP
+};
+
+NeighbourVerdict ClassifyNeighbour(const Neighbour& neighbour);
+
+// The one entry being looked for: destination (network order) on ifindex.
+struct NeighbourWatch {
+  uint32_t ifindex = 0;
+  uint32_t destination = 0;
+  Neighbour entry;  // the latest news of it
+};
+
+// Reads the reply to the neighbour query with seq sent from port. Returns
+// as mnl_cb_run does: MNL_CB_STOP once the entry was read, MNL_CB_ERROR
+// with errno set (ENOENT when the kernel has no such entry).
+int ReadNeighbourReply(const void* buf, size_t length, uint32_t seq, uint32_t port,
+                       NeighbourWatch* watch);
+
+// Reads one datagram of neighbour-group notifications. Returns MNL_CB_STOP
+// once the watched entry was resolved or failed, MNL_CB_OK otherwise.
+int ReadNeighbourEvents(const void* buf, size_t length, NeighbourWatch* watch);
+
+}  // namespace vornix::arp

@@ -1,0 +1,145 @@
+#include "neighbour_resolver.h"
+
+#include <linux/rtnetlink.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "arp_interface_messages.h"
+#include "arp_netlink.h"
+#include "arp_requests.h"
+#include "arp_trigger.h"
+#include "neighbour_messages.h"
+#include "neighbour_settings.h"
+#include "route_messages.h"
+#include "vornix/iphlpapi.h"
+
+namespace vornix::arp {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The interface that carries address, or 0 when none does.
+uint32_t InterfaceCarrying(NetlinkSocket& requests, uint32_t address) {
+  alignas(nlmsghdr) char request[kArpRequestSize];
+  AddressOwner owner{address, 0};
+  int error = Exchange(requests, PutAddressDump(request, requests.NextSequence()),
+                       [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+                         return ReadAddressDump(buf, length, seq, port, &owner);
+                       });
+  return error == 0 ? owner.ifindex : 0;
+}
+
+Route LookUpRoute(NetlinkSocket& requests, uint32_t destination, uint32_t source,
+                  uint32_t ifindex) {
+  alignas(nlmsghdr) char request[kArpRequestSize];
+  Route route;
+  int error = Exchange(
+      requests, PutRouteQuery(request, requests.NextSequence(), destination, source, ifindex),
+      [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+        return ReadRouteReply(buf, length, seq, port, &route);
+      });
+  return error == 0 ? route : Route{};  // ENETUNREACH and friends: no route
+}
+
+// The kernel's current entry for the watched neighbour (absent: not known).
+Neighbour QueryNeighbour(NetlinkSocket& requests, const NeighbourWatch& wanted) {
+  alignas(nlmsghdr) char request[kArpRequestSize];
+  NeighbourWatch watch = wanted;
+  watch.entry = Neighbour{};
+  int error = Exchange(
+      requests,
+      PutNeighbourQuery(request, requests.NextSequence(), watch.ifindex, watch.destination),
+      [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+        return ReadNeighbourReply(buf, length, seq, port, &watch);
+      });
+  return error == 0 ? watch.entry : Neighbour{};
+}
+
+std::chrono::milliseconds BudgetFor(NetlinkSocket& requests, uint32_t ifindex) {
+  alignas(nlmsghdr) char request[kArpRequestSize];
+  ProbeSettingsSearch search;
+  search.ifindex = ifindex;
+  int error = Exchange(requests, PutNeighbourTableDump(request, requests.NextSequence()),
+                       [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+                         return ReadNeighbourTableDump(buf, length, seq, port, &search);
+                       });
+  return ResolutionBudget(error == 0 ? ChosenSettings(search) : ProbeSettings{});
+}
+
+uint32_t Answer(const uint8_t* bytes, HardwareAddress* found) {
+  std::memcpy(found->bytes, bytes, sizeof found->bytes);
+  return VORNIX_NO_ERROR;
+}
+
+// One of our own addresses: the hardware address of the interface carrying it.
+uint32_t AnswerOwnAddress(NetlinkSocket& requests, uint32_t address, HardwareAddress* found) {
+  uint32_t ifindex = InterfaceCarrying(requests, address);
+  if (ifindex == 0) return VORNIX_ERROR_BAD_NET_NAME;  // 127.0.0.2 and the like
+  alignas(nlmsghdr) char request[kArpRequestSize];
+  LinkHardware link;
+  int error = Exchange(requests, PutLinkQuery(request, requests.NextSequence(), ifindex),
+                       [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+                         return ReadLinkReply(buf, length, seq, port, ifindex, &link);
+                       });
+  if (error != 0 || !HasEthernetAddress(link)) return VORNIX_ERROR_BAD_NET_NAME;
+  return Answer(link.address, found);
+}
+
+// Waits until the kernel settles the watched entry or deadline passes.
+NeighbourVerdict AwaitVerdict(NetlinkSocket& events, NetlinkSocket& requests, NeighbourWatch* watch,
+                              Clock::time_point deadline) {
+  alignas(nlmsghdr) char buf[kReceiveBufferSize];
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    ssize_t got = events.Receive(buf, sizeof buf, static_cast<int>(left));
+    if (got == 0) break;
+    if (got < 0 && errno != ENOBUFS) break;
+    if (got < 0) {
+      // Notifications were lost while the socket was full: look instead.
+      watch->entry = QueryNeighbour(requests, *watch);
+      if (ClassifyNeighbour(watch->entry) != NeighbourVerdict::kPending) break;
+    } else if (ReadNeighbourEvents(buf, static_cast<size_t>(got), watch) == MNL_CB_STOP) {
+      return ClassifyNeighbour(watch->entry);
+    }
+  }
+  // Out of time (or of news): the entry as it stands now has the last word.
+  watch->entry = QueryNeighbour(requests, *watch);
+  return ClassifyNeighbour(watch->entry);
+}
+
+}  // namespace
+
+uint32_t ResolveNeighbour(uint32_t destination, uint32_t source, HardwareAddress* found) {
+  NetlinkSocket events, requests;
+  // Subscribed before anything is looked at, so that no change goes unseen.
+  if (!events.Open(RTNLGRP_NEIGH) || !requests.Open(0)) return VORNIX_ERROR_BAD_NET_NAME;
+  uint32_t pinned = 0;
+  if (source != 0 && (pinned = InterfaceCarrying(requests, source)) == 0) {
+    return VORNIX_ERROR_NOT_FOUND;
+  }
+  Route route = LookUpRoute(requests, destination, source, pinned);
+  switch (ClassifyRoute(route)) {
+    case RouteVerdict::kUnreachable:
+      return VORNIX_ERROR_BAD_NET_NAME;
+    case RouteVerdict::kOwnAddress:
+      return AnswerOwnAddress(requests, destination, found);
+    case RouteVerdict::kOnLink:
+      break;
+  }
+  NeighbourWatch watch{route.ifindex, destination,
+                       QueryNeighbour(requests, {route.ifindex, destination, {}})};
+  if (ClassifyNeighbour(watch.entry) == NeighbourVerdict::kResolved) {
+    return Answer(watch.entry.address, found);
+  }
+  // Anything else, a failed entry included, is resolved afresh.
+  Clock::time_point deadline = Clock::now() + BudgetFor(requests, route.ifindex);
+  if (!TriggerResolution(destination, source, route.ifindex)) return VORNIX_ERROR_BAD_NET_NAME;
+  if (AwaitVerdict(events, requests, &watch, deadline) != NeighbourVerdict::kResolved) {
+    return VORNIX_ERROR_BAD_NET_NAME;
+  }
+  return Answer(watch.entry.address, found);
+}
+
+}  // namespace vornix::arp

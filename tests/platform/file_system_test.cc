@@ -1,0 +1,130 @@
+// The Linux file-system layer against the real root of this machine.
+#include "file_system.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+
+#include "root_walk.h"
+#include "volume_id.h"
+
+namespace vornix::linux_platform {
+namespace {
+
+using testing::OpenDescriptorCount;
+using testing::RootWalk;
+using testing::WalkRoot;
+
+constexpr uint32_t kExtMagic = 0xEF53;
+constexpr uint32_t kBtrfsMagic = 0x9123683E;
+
+// What "/"'s filesystem gives by its own rule; nullopt when it has none
+// that this test can work out independently.
+std::optional<uint32_t> ExpectedRootSerial() {
+  struct statfs info;
+  if (statfs("/", &info) != 0) return std::nullopt;
+  uint32_t type = static_cast<uint32_t>(info.f_type);
+  if (type != kExtMagic && type != kBtrfsMagic) return std::nullopt;
+  uint32_t words[2];
+  std::memcpy(words, &info.f_fsid, sizeof words);
+  return words[0];
+}
+
+TEST(LinuxFileSystemTest, ListsTheRootWithDirectoriesAsLstatSeesThem) {
+  SearchEntry entry;
+  SearchHandle search = FindFirst(nullptr, "C:\\*", &entry);
+  ASSERT_NE(search, nullptr);
+  int entries = 0;
+  do {
+    SCOPED_TRACE(entry.name);
+    ASSERT_STRNE(entry.name, ".");
+    ASSERT_STRNE(entry.name, "..");
+    struct stat info;
+    if (lstat((std::string("/") + entry.name).c_str(), &info) != 0) continue;  // gone meanwhile
+    EXPECT_EQ((entry.attributes & kAttributeDirectory) != 0, S_ISDIR(info.st_mode));
+    ++entries;
+  } while (FindNext(nullptr, search, &entry));
+  CloseSearch(nullptr, search);
+  EXPECT_GT(entries, 0);
+}
+
+TEST(LinuxFileSystemTest, OnlyTheWholeRootCanBeSearched) {
+  SearchEntry entry;
+  for (const char* pattern : {"d:\\*", "c:\\*.txt", "c:\\etc\\*", "c:*", "/*"}) {
+    EXPECT_EQ(FindFirst(nullptr, pattern, &entry), nullptr) << pattern;
+  }
+}
+
+TEST(LinuxFileSystemTest, TheWalkGivesTheRootFilesystemsSerialAndClosesEverything) {
+  int before = OpenDescriptorCount();
+  RootWalk walk = WalkRoot();
+  EXPECT_EQ(OpenDescriptorCount(), before);
+  ASSERT_TRUE(walk.listed);
+  std::optional<uint32_t> expected = ExpectedRootSerial();
+  if (!expected) GTEST_SKIP() << "/ is neither ext4 nor btrfs here";
+  ASSERT_TRUE(walk.found);
+  EXPECT_EQ(walk.serial, *expected) << "through /" << walk.entry;
+}
+
+TEST(LinuxFileSystemTest, OpensRootEntriesOnlyWithoutFollowingSymlinks) {
+  for (const char* path : {"d:\\etc", "c:\\", "c:\\etc/passwd", "c:\\no such entry, surely"}) {
+    EXPECT_EQ(OpenForQuery(nullptr, path), nullptr) << path;
+  }
+  int before = OpenDescriptorCount();
+  FileHandle file = OpenForQuery(nullptr, "C:\\proc");
+  ASSERT_NE(file, nullptr);
+  CloseFile(nullptr, file);
+  SearchEntry entry;
+  SearchHandle search = FindFirst(nullptr, "c:\\*", &entry);
+  ASSERT_NE(search, nullptr);
+  bool tried_link = false;
+  do {
+    struct stat info;
+    std::string path = std::string("/") + entry.name;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
+    file = OpenForQuery(nullptr, ("c:\\" + std::string(entry.name)).c_str());
+    ASSERT_NE(file, nullptr) << path;
+    struct stat opened;
+    ASSERT_EQ(fstat(FileDescriptor(file), &opened), 0);
+    EXPECT_TRUE(S_ISLNK(opened.st_mode)) << path << " was followed";
+    // The link itself lies on the root's filesystem and gives its serial.
+    uint32_t serial = 0;
+    std::optional<uint32_t> expected = ExpectedRootSerial();
+    if (expected) {
+      EXPECT_TRUE(VolumeSerial(nullptr, file, &serial));
+      EXPECT_EQ(serial, *expected);
+    }
+    CloseFile(nullptr, file);
+    tried_link = true;
+  } while (!tried_link && FindNext(nullptr, search, &entry));
+  CloseSearch(nullptr, search);
+  EXPECT_EQ(OpenDescriptorCount(), before);
+  if (!tried_link) GTEST_SKIP() << "/ holds no symlink here";
+}
+
+TEST(LinuxFileSystemTest, AnOrdinaryUserGetsTheSameSerial) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  RootWalk as_root = WalkRoot();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+        setresuid(65534, 65534, 65534) != 0) {
+      _exit(2);
+    }
+    RootWalk walk = WalkRoot();
+    _exit(walk.found == as_root.found && walk.serial == as_root.serial ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+}  // namespace
+}  // namespace vornix::linux_platform
