@@ -81,8 +81,15 @@ typedef struct IP_ADAPTER_INFO {
   int32_t HaveWins;
   IP_ADDR_STRING PrimaryWinsServer;
   IP_ADDR_STRING SecondaryWinsServer;
+  /* time_t of the system library: 32 bits on 32-bit Windows (the record is
+     640 bytes there), 64 bits elsewhere. */
+#if defined(_WIN32) && !defined(_WIN64)
+  int32_t LeaseObtained;
+  int32_t LeaseExpires;
+#else
   int64_t LeaseObtained;
   int64_t LeaseExpires;
+#endif
 } IP_ADAPTER_INFO;
 
 /*

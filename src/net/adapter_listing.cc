@@ -1,8 +1,7 @@
 #include "net/adapter_listing.h"
 
-#include <cstring>
-
 #include "net/adapter_walk.h"
+#include "net/caller_memory.h"
 #include "release_guard.h"
 
 namespace vornix {
@@ -15,15 +14,15 @@ constexpr size_t kTextBytes = 132;
 // Writes one record; fields and bytes beyond what the adapter has keep the
 // caller's content.
 void FillRecord(const IP_ADAPTER_INFO& adapter, NameAndMACRecord& record) {
-  std::memcpy(record.mac, adapter.Address, HardwareAddressLength(adapter));
-  std::memcpy(record.description, adapter.Description, kTextBytes);
-  std::memcpy(record.name, adapter.AdapterName, kTextBytes);
+  CopyToCaller(record.mac, adapter.Address, HardwareAddressLength(adapter));
+  CopyToCaller(record.description, adapter.Description, kTextBytes);
+  CopyToCaller(record.name, adapter.AdapterName, kTextBytes);
   int k = 0;
   ForEachAddress(adapter, [&](const IP_ADDR_STRING& entry) {
     uint32_t ip = ParseAddressText(entry.IpAddress);
     uint32_t mask = ParseAddressText(entry.IpMask);
-    std::memcpy(&record.ip[k], &ip, sizeof ip);
-    std::memcpy(&record.mask[k], &mask, sizeof mask);
+    CopyToCaller(&record.ip[k], &ip, sizeof ip);
+    CopyToCaller(&record.mask[k], &mask, sizeof mask);
     return ++k < kMaxAddresses;
   });
 }

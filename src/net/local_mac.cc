@@ -1,8 +1,7 @@
 #include "net/local_mac.h"
 
-#include <cstring>
-
 #include "net/adapter_walk.h"
+#include "net/caller_memory.h"
 #include "release_guard.h"
 
 namespace vornix {
@@ -26,7 +25,7 @@ int GetIPMAC(const Platform& platform, uint32_t address, unsigned char* mac) {
         adapter.Type == VORNIX_IF_TYPE_ETHERNET && !DescriptionContains(adapter, kPppAdaptor);
     ForEachAddress(adapter, [&](const IP_ADDR_STRING& entry) {
       if (!Matches(ParseAddressText(entry.IpAddress), address, plain_ethernet)) return true;
-      std::memcpy(mac, adapter.Address, HardwareAddressLength(adapter));
+      CopyToCaller(mac, adapter.Address, HardwareAddressLength(adapter));
       result = 1;
       return false;
     });

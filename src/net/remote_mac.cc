@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "net/caller_memory.h"
 #include "net/iphlpapi_binding.h"
 #include "platform/messages.h"
 #include "platform/report_failure.h"
@@ -41,7 +42,7 @@ int GetReMoteIPMAC(const Platform& platform, uint32_t address, unsigned char* ma
   uint32_t length = kMacLength;
   if (send_arp(address, 0, answer, &length) != VORNIX_NO_ERROR) return 0;
   // Six bytes whatever length came back: bytes the answer did not fill are 0.
-  std::memcpy(mac, answer, kMacLength);
+  CopyToCaller(mac, answer, kMacLength);
   return 1;
 }
 

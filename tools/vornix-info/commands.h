@@ -24,6 +24,8 @@ int RunArpCommand(const Invocation& invocation);
 int RunIdCommand(const Invocation& invocation);
 int RunMacCommand(const Invocation& invocation);
 int RunListCommand(const Invocation& invocation);
+int RunAdaptersCommand(const Invocation& invocation);
 int RunAverageMacCommand(const Invocation& invocation);
+int RunSerialCommand(const Invocation& invocation);
 
 }  // namespace vornix_info

@@ -20,10 +20,14 @@ constexpr Command kCommands[] = {
     {"id", "id [tag]          the 11-byte computer identity", RunIdCommand, true},
     {"list", "list              the Ethernet adapters, as the library lists them", RunListCommand,
      true},
+    {"adapters", "adapters          every adapter, as the IP Helper provider lists it",
+     RunAdaptersCommand, true},
     {"mac", "mac <IPv4 | 0>    the MAC of the local adapter with that address", RunMacCommand,
      true},
     {"average-mac", "average-mac       the averaged Ethernet MAC of the identity",
      RunAverageMacCommand, true},
+    {"serial", "serial            the disk serial and the volume serial, with their sources",
+     RunSerialCommand, true},
     {"arp", "arp <IPv4>        the neighbour's MAC, resolved by ARP", RunArpCommand, false},
 };
 

@@ -1,6 +1,75 @@
+// GetAdaptersInfo for Linux: the adapters of the calling thread's network
+// namespace, laid out as the Windows IP Helper library lays them out.
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "adapter_description.h"
+#include "adapter_records.h"
+#include "netlink_dump.h"
+#include "network_snapshot.h"
 #include "vornix/iphlpapi.h"
 
-extern "C" uint32_t GetAdaptersInfo(IP_ADAPTER_INFO*, uint32_t* size) {
+namespace vornix::adapters {
+namespace {
+
+// Failures the kernel or the allocator can cause, with the values the
+// Windows library uses for them.
+constexpr uint32_t kErrorNotEnoughMemory = 8;
+constexpr uint32_t kErrorGenFailure = 31;
+
+struct SocketCloser {
+  NetlinkSocket* socket;
+  ~SocketCloser() { CloseNetlinkSocket(socket); }
+};
+
+struct SourcesCloser {
+  DescriptionSources* sources;
+  ~SourcesCloser() { CloseDescriptionSources(sources); }
+};
+
+// ioctl_socket serves the driver queries: the call's netlink socket, so
+// that no other socket is opened.
+std::vector<AdapterFacts> DescribeAdapters(const AdapterPlan& plan, int ioctl_socket) {
+  DescriptionSources sources;
+  sources.ethtool_socket = ioctl_socket;
+  SourcesCloser closer{&sources};
+  std::vector<AdapterFacts> facts;
+  facts.reserve(plan.adapters.size());
+  for (const PlannedAdapter& adapter : plan.adapters) {
+    facts.push_back(DescribeAdapter(*adapter.link, &sources));
+  }
+  return facts;
+}
+
+uint32_t FillAdapterList(IP_ADAPTER_INFO* info, uint32_t* size) {
+  NetlinkSocket socket;
+  if (!OpenNetlinkSocket(&socket)) return kErrorGenFailure;
+  SocketCloser closer{&socket};
+  NetworkSnapshot snapshot;
+  // The size needs only which links are adapters and how many addresses each has.
+  bool size_only = info == nullptr;
+  if (!FetchNetworkSnapshot(&socket, size_only, &snapshot)) return kErrorGenFailure;
+  AdapterPlan plan = PlanAdapters(snapshot);
+  if (plan.adapters.empty()) return VORNIX_ERROR_NO_DATA;
+  uint64_t needed = AdapterListBytes(plan);
+  if (needed > UINT32_MAX) return kErrorNotEnoughMemory;
+  if (info == nullptr || *size < needed) {
+    *size = static_cast<uint32_t>(needed);
+    return VORNIX_ERROR_BUFFER_OVERFLOW;
+  }
+  WriteAdapterList(plan, DescribeAdapters(plan, mnl_socket_get_fd(socket.socket)), info);
+  return VORNIX_NO_ERROR;
+}
+
+}  // namespace
+}  // namespace vornix::adapters
+
+extern "C" uint32_t GetAdaptersInfo(IP_ADAPTER_INFO* info, uint32_t* size) {
   if (size == nullptr) return VORNIX_ERROR_INVALID_PARAMETER;
-  return VORNIX_ERROR_NO_DATA;
+  try {
+    return vornix::adapters::FillAdapterList(info, size);
+  } catch (const std::bad_alloc&) {
+    return vornix::adapters::kErrorNotEnoughMemory;
+  }
 }

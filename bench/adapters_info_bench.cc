@@ -1,0 +1,169 @@
+// One full GetAdaptersInfo (size query, then the fetch with descriptions)
+// beside glibc's getifaddrs + freeifaddrs, in namespaces of 1, 8 and 64
+// Ethernet (veth) links of two IPv4 addresses each.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netns.h"
+#include "vornix/iphlpapi.h"
+
+namespace {
+
+using vornix::test::Netns;
+
+constexpr int kLinkCounts[] = {1, 8, 64};
+
+// Runs ip's batch commands inside netns.
+bool RunBatch(const Netns& netns, const std::string& commands) {
+  std::string file = "/tmp/" + netns.name() + ".batch";
+  FILE* out = std::fopen(file.c_str(), "w");
+  if (out == nullptr) return false;
+  std::fputs(commands.c_str(), out);
+  std::fclose(out);
+  bool ok = vornix::test::Sh("ip -n " + netns.name() + " -batch " + file) == 0;
+  std::remove(file.c_str());
+  return ok;
+}
+
+// Links v0..v{n-1} in netns, each up with two addresses, their peers up in
+// peers so that every link has carrier.
+bool AddLinks(const Netns& netns, const Netns& peers, int count) {
+  std::string links, peer_links;
+  for (int i = 0; i < count; ++i) {
+    char lines[256];
+    std::snprintf(lines, sizeof lines,
+                  "link add v%d address 02:00:00:01:00:%02x type veth peer name p%d netns %s\n"
+                  "link set v%d up\n"
+                  "address add 10.100.%d.1/24 dev v%d\n"
+                  "address add 10.101.%d.1/16 dev v%d\n",
+                  i, i, i, peers.name().c_str(), i, i, i, i, i);
+    links += lines;
+    peer_links += "link set p" + std::to_string(i) + " up\n";
+  }
+  return RunBatch(netns, links) && RunBatch(peers, peer_links);
+}
+
+struct Namespaces {
+  std::map<int, std::unique_ptr<Netns>> by_count;
+  std::map<int, std::unique_ptr<Netns>> peers;
+};
+
+Namespaces* TheNamespaces() {
+  static Namespaces namespaces;
+  return &namespaces;
+}
+
+// Moves the calling thread into the namespace with count links.
+bool EnterNamespace(int count) {
+  std::string path = "/run/netns/" + TheNamespaces()->by_count.at(count)->name();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+GetAdaptersInfoFn Provider() {
+  static GetAdaptersInfoFn get = [] {
+    void* library = dlopen("libiphlpapi.so", RTLD_NOW | RTLD_LOCAL);
+    return library ? reinterpret_cast<GetAdaptersInfoFn>(dlsym(library, "GetAdaptersInfo"))
+                   : nullptr;
+  }();
+  return get;
+}
+
+// The whole two-call protocol, as a host runs it.
+uint32_t FullGetAdaptersInfo(GetAdaptersInfoFn get, uint32_t* adapters) {
+  uint32_t size = 0;
+  if (get(nullptr, &size) != VORNIX_ERROR_BUFFER_OVERFLOW) return 0;
+  auto* buffer = static_cast<IP_ADAPTER_INFO*>(std::malloc(size));
+  uint32_t result = get(buffer, &size);
+  *adapters = 0;
+  for (IP_ADAPTER_INFO* a = result == 0 ? buffer : nullptr; a != nullptr; a = a->Next) ++*adapters;
+  std::free(buffer);
+  return result;
+}
+
+void BM_GetAdaptersInfo(benchmark::State& state) {
+  int links = static_cast<int>(state.range(0));
+  GetAdaptersInfoFn get = Provider();
+  if (get == nullptr || !EnterNamespace(links)) return state.SkipWithError("no provider/netns");
+  uint32_t adapters = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FullGetAdaptersInfo(get, &adapters));
+  }
+  if (adapters != static_cast<uint32_t>(links)) state.SkipWithError("wrong adapter count");
+  state.counters["links"] = links;
+  state.SetComplexityN(links);
+}
+
+// The size query alone: the half of the protocol that needs no descriptions.
+void BM_GetAdaptersInfoSizeQuery(benchmark::State& state) {
+  int links = static_cast<int>(state.range(0));
+  GetAdaptersInfoFn get = Provider();
+  if (get == nullptr || !EnterNamespace(links)) return state.SkipWithError("no provider/netns");
+  for (auto _ : state) {
+    uint32_t size = 0;
+    benchmark::DoNotOptimize(get(nullptr, &size));
+  }
+  state.counters["links"] = links;
+  state.SetComplexityN(links);
+}
+
+void BM_getifaddrs(benchmark::State& state) {
+  int links = static_cast<int>(state.range(0));
+  if (!EnterNamespace(links)) return state.SkipWithError("no netns");
+  for (auto _ : state) {
+    ifaddrs* list = nullptr;
+    benchmark::DoNotOptimize(getifaddrs(&list));
+    freeifaddrs(list);
+  }
+  state.counters["links"] = links;
+  state.SetComplexityN(links);
+}
+
+void LinkCounts(benchmark::internal::Benchmark* bench) {
+  for (int count : kLinkCounts) bench->Arg(count);
+  bench->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_GetAdaptersInfo)->Apply(LinkCounts);
+BENCHMARK(BM_getifaddrs)->Apply(LinkCounts);
+BENCHMARK(BM_GetAdaptersInfoSizeQuery)->Apply(LinkCounts);
+
+bool MakeNamespaces() {
+  Namespaces* namespaces = TheNamespaces();
+  for (int count : kLinkCounts) {
+    auto netns = std::make_unique<Netns>("bench");
+    auto peers = std::make_unique<Netns>("bpeer");
+    if (!netns->ok() || !peers->ok() || !AddLinks(*netns, *peers, count)) return false;
+    namespaces->by_count[count] = std::move(netns);
+    namespaces->peers[count] = std::move(peers);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!vornix::test::CanCreateNamespaces()) {
+    std::fprintf(stderr, "adapters_info_bench: needs root and iproute2\n");
+    return 0;
+  }
+  bool ok = MakeNamespaces();
+  if (ok) benchmark::RunSpecifiedBenchmarks();
+  *TheNamespaces() = Namespaces{};  // removes the namespaces
+  benchmark::Shutdown();
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,226 @@
+// The message parsers and the list layout, on netlink dumps recorded from
+// the namespace in fixture_links.h (see record_fixture.cc).
+#include <gtest/gtest.h>
+#include <libmnl/libmnl.h>
+#include <net/if.h>
+#include <net/if_arp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "adapter_chain.h"
+#include "adapter_records.h"
+#include "ip_json.h"
+#include "link_messages.h"
+#include "netlink_dump.h"
+
+namespace vornix::test {
+namespace {
+
+using namespace vornix::adapters;
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(VORNIX_ADAPTERS_FIXTURES) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The dump as the parser sees it, with the sequence number and port the
+// recording socket used.
+struct Dump {
+  std::string bytes;
+  uint32_t seq = 0;
+  uint32_t portid = 0;
+};
+
+Dump LoadDump(const std::string& name) {
+  Dump dump{ReadFixture(name)};
+  if (dump.bytes.size() >= sizeof(nlmsghdr)) {
+    nlmsghdr header;
+    std::memcpy(&header, dump.bytes.data(), sizeof header);
+    dump.seq = header.nlmsg_seq;
+    dump.portid = header.nlmsg_pid;
+  }
+  return dump;
+}
+
+std::string MacText(const LinkRecord& link) {
+  std::string text;
+  char part[4];
+  for (uint32_t i = 0; i < link.address_length; ++i) {
+    std::snprintf(part, sizeof part, i ? ":%02x" : "%02x", link.address[i]);
+    text += part;
+  }
+  return text;
+}
+
+class RecordedDump : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    links_ = LoadDump("links.bin");
+    addresses_ = LoadDump("addresses.bin");
+    bool ok = false;
+    ip_ = ParseIpAddrJson(ReadFixture("ip_addr.json"), &ok);
+    ASSERT_TRUE(ok && !links_.bytes.empty() && !addresses_.bytes.empty()) << "fixture missing";
+    ASSERT_EQ(Parse(links_, ParseLinkDatagram, &snapshot_.links), MNL_CB_STOP);
+    ASSERT_EQ(Parse(addresses_, ParseAddressDatagram, &snapshot_.addresses), MNL_CB_STOP);
+  }
+
+  // The dump is a run of whole datagrams: one parser call reads it all.
+  static int Parse(Dump& dump, DumpParser parse, void* records) {
+    return parse(dump.bytes.data(), dump.bytes.size(), dump.seq, dump.portid, records);
+  }
+
+  const LinkRecord* Link(const std::string& name) const {
+    for (const LinkRecord& link : snapshot_.links) {
+      if (name == link.name) return &link;
+    }
+    return nullptr;
+  }
+
+  std::vector<SeenAdapter> WriteAndWalk(const NetworkSnapshot& snapshot) {
+    AdapterPlan plan = PlanAdapters(snapshot);
+    std::vector<AdapterFacts> facts(plan.adapters.size(), AdapterFacts{6, "described"});
+    buffer_.assign(AdapterListBytes(plan) / sizeof(IP_ADAPTER_INFO) + 1, IP_ADAPTER_INFO{});
+    size_t bytes = static_cast<size_t>(AdapterListBytes(plan));
+    WriteAdapterList(plan, facts, buffer_.data());
+    return WalkAdapterChain(buffer_.data(), bytes);
+  }
+
+  Dump links_, addresses_;
+  std::vector<IpLinkJson> ip_;
+  NetworkSnapshot snapshot_;
+  std::vector<IP_ADAPTER_INFO> buffer_;
+};
+
+TEST_F(RecordedDump, LinksCarryWhatIpShows) {
+  ASSERT_EQ(snapshot_.links.size(), ip_.size());
+  for (const IpLinkJson& shown : ip_) {
+    const LinkRecord* link = Link(shown.name);
+    ASSERT_NE(link, nullptr) << shown.name;
+    EXPECT_EQ(link->index, shown.index) << shown.name;
+    EXPECT_EQ((link->flags & IFF_UP) != 0, shown.HasFlag("UP")) << shown.name;
+    EXPECT_EQ(MacText(*link), shown.address) << shown.name;
+  }
+  EXPECT_EQ(Link("lo")->hardware_type, ARPHRD_LOOPBACK);
+  EXPECT_EQ(Link("vfive")->hardware_type, ARPHRD_ETHER);
+  EXPECT_EQ(Link("tun0")->hardware_type, ARPHRD_NONE);
+  EXPECT_STREQ(Link("vfive")->kind, "veth");
+  EXPECT_STREQ(Link("tun0")->kind, "tun");
+  EXPECT_STREQ(Link("lo")->kind, "");
+}
+
+TEST_F(RecordedDump, AddressesKeepTheKernelOrderOfEachLink) {
+  std::map<uint32_t, std::vector<std::string>> parsed, shown;
+  for (const AddressRecord& address : snapshot_.addresses) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u/%u", address.address[0], address.address[1],
+                  address.address[2], address.address[3], address.prefix_length);
+    parsed[address.index].push_back(text);
+  }
+  for (const IpLinkJson& link : ip_) {
+    for (const IpAddressJson& inet : link.inet) {
+      shown[link.index].push_back(inet.local + "/" + std::to_string(inet.prefixlen));
+    }
+  }
+  EXPECT_EQ(parsed, shown);
+}
+
+TEST_F(RecordedDump, ListHoldsTheUpLinksWithEveryAddress) {
+  std::vector<SeenAdapter> seen = WriteAndWalk(snapshot_);
+  EXPECT_EQ(Summaries(seen), Summaries(ExpectedAdapters(ip_)));
+  // Spelled out, independently of the comparison's own mask arithmetic. The
+  // kernel keeps secondary addresses (10.5.0.2) after the primaries; tun0 took
+  // the lowest free index.
+  std::vector<std::string> spelled = {
+      std::to_string(Link("tun0")->index) + " tun0  10.10.0.1/255.255.255.255",
+      "20 vnone 02:00:00:00:05:02 0.0.0.0/0.0.0.0",
+      "30 vfive 02:00:00:00:05:01 10.5.0.1/255.255.255.0 172.16.5.1/255.255.0.0 "
+      "10.6.0.1/255.255.255.252 10.7.7.7/255.255.255.255 10.5.0.2/255.255.255.0",
+      "35 vlonely 02:00:00:00:05:04 10.9.0.2/255.0.0.0",
+  };
+  std::stable_sort(spelled.begin(), spelled.end(), [](const std::string& a, const std::string& b) {
+    return std::stoul(a) < std::stoul(b);
+  });
+  EXPECT_EQ(Summaries(seen), spelled);
+  for (const SeenAdapter& adapter : seen) EXPECT_EQ(adapter.combo_index, adapter.index);
+}
+
+TEST_F(RecordedDump, ListIsInIndexOrderWhateverTheDumpOrder) {
+  NetworkSnapshot shuffled = snapshot_;
+  std::reverse(shuffled.links.begin(), shuffled.links.end());
+  EXPECT_EQ(Summaries(WriteAndWalk(shuffled)), Summaries(WriteAndWalk(snapshot_)));
+}
+
+TEST_F(RecordedDump, SizeCountsEveryAddressBeyondEachFirst) {
+  // Four adapters; vfive's four further addresses live after the records.
+  EXPECT_EQ(AdapterListBytes(PlanAdapters(snapshot_)),
+            4 * sizeof(IP_ADAPTER_INFO) + 4 * sizeof(IP_ADDR_STRING));
+}
+
+TEST_F(RecordedDump, HeadersAloneGiveTheSameSize) {
+  NetworkSnapshot headers_only;
+  ASSERT_EQ(Parse(links_, ParseLinkHeaders, &headers_only.links), MNL_CB_STOP);
+  headers_only.addresses = snapshot_.addresses;
+  EXPECT_EQ(AdapterListBytes(PlanAdapters(headers_only)),
+            AdapterListBytes(PlanAdapters(snapshot_)));
+  EXPECT_STREQ(headers_only.links[0].name, "");
+}
+
+TEST_F(RecordedDump, AnswersToOtherRequestsAreRefused) {
+  std::vector<LinkRecord> links;
+  Dump other_seq = links_;
+  other_seq.seq += 1;
+  EXPECT_EQ(Parse(other_seq, ParseLinkDatagram, &links), MNL_CB_ERROR);
+  EXPECT_EQ(errno, EPROTO);
+  Dump other_port = links_;
+  other_port.portid += 1;
+  EXPECT_EQ(Parse(other_port, ParseLinkDatagram, &links), MNL_CB_ERROR);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+TEST_F(RecordedDump, KernelErrorEndsTheDumpWithItsCode) {
+  alignas(nlmsghdr) char bytes[64] = {};
+  nlmsghdr* message = mnl_nlmsg_put_header(bytes);
+  message->nlmsg_type = NLMSG_ERROR;
+  message->nlmsg_seq = links_.seq;
+  message->nlmsg_pid = links_.portid;
+  auto* error = static_cast<nlmsgerr*>(mnl_nlmsg_put_extra_header(message, sizeof(nlmsgerr)));
+  error->error = -EPERM;
+  Dump dump{std::string(bytes, message->nlmsg_len), links_.seq, links_.portid};
+  std::vector<AddressRecord> addresses;
+  EXPECT_EQ(Parse(dump, ParseAddressDatagram, &addresses), MNL_CB_ERROR);
+  EXPECT_EQ(errno, EPERM);
+}
+
+TEST_F(RecordedDump, InterruptedDumpIsNoticed) {
+  EXPECT_FALSE(DumpInterrupted(links_.bytes.data(), links_.bytes.size()));
+  std::string flagged = links_.bytes;
+  auto* first = reinterpret_cast<nlmsghdr*>(flagged.data());
+  auto* second = reinterpret_cast<nlmsghdr*>(flagged.data() + NLMSG_ALIGN(first->nlmsg_len));
+  second->nlmsg_flags |= NLM_F_DUMP_INTR;
+  EXPECT_TRUE(DumpInterrupted(flagged.data(), flagged.size()));
+}
+
+TEST_F(RecordedDump, CutDatagramStopsAtTheLastWholeMessage) {
+  struct Cut {
+    size_t bytes;
+    size_t links;
+  };
+  // Through the middle of the first link, of a later one, and of the final
+  // NLMSG_DONE: whole messages are read, the cut one is not, and without the
+  // DONE the dump is not over.
+  for (Cut cut : {Cut{10, 0}, Cut{links_.bytes.size() / 2, 3}, Cut{links_.bytes.size() - 1, 6}}) {
+    Dump dump{links_.bytes.substr(0, cut.bytes), links_.seq, links_.portid};
+    std::vector<LinkRecord> links;
+    EXPECT_EQ(Parse(dump, ParseLinkDatagram, &links), MNL_CB_OK) << cut.bytes;
+    EXPECT_EQ(links.size(), cut.links) << cut.bytes;
+  }
+}
+
+}  // namespace
+}  // namespace vornix::test
