@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "net/adapter_walk.h"
+#include "net/caller_memory.h"
 #include "release_guard.h"
 
 namespace vornix {
@@ -45,7 +46,7 @@ int GetAverageMAC(const Platform& platform, unsigned char* out) {
   });
   ReleaseAdapterList(list);
   if (average.count == 0) {
-    std::memcpy(out, average.fallback, kOutBytes);
+    CopyToCaller(out, average.fallback, kOutBytes);
     return 0;
   }
   for (size_t k = 0; k < kOutBytes; ++k) {
