@@ -1,0 +1,66 @@
+// GetSerialNumber for Windows: the serial number that the storage driver
+// reports for \\.\PhysicalDrive<drive>. The drive is opened without access
+// rights, which the storage property query allows, so no privilege is
+// needed.
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "serial_text.h"
+#include "vornix/diskserial.h"
+
+namespace {
+
+HANDLE OpenDrive(int32_t drive) {
+  char path[32];
+  std::snprintf(path, sizeof path, "\\\\.\\PhysicalDrive%ld", static_cast<long>(drive));
+  return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
+}
+
+// The device descriptor into a heap buffer of the size the driver asks for;
+// null on failure. The caller frees it.
+STORAGE_DEVICE_DESCRIPTOR* QueryDescriptor(HANDLE drive, DWORD* size) {
+  STORAGE_PROPERTY_QUERY query{};
+  query.PropertyId = StorageDeviceProperty;
+  query.QueryType = PropertyStandardQuery;
+  STORAGE_DESCRIPTOR_HEADER header{};
+  DWORD returned = 0;
+  if (!DeviceIoControl(drive, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, &header,
+                       sizeof header, &returned, nullptr) ||
+      header.Size < sizeof(STORAGE_DEVICE_DESCRIPTOR)) {
+    return nullptr;
+  }
+  auto* descriptor = static_cast<STORAGE_DEVICE_DESCRIPTOR*>(std::calloc(1, header.Size));
+  if (descriptor == nullptr) return nullptr;
+  if (!DeviceIoControl(drive, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, descriptor,
+                       header.Size, &returned, nullptr)) {
+    std::free(descriptor);
+    return nullptr;
+  }
+  *size = returned < header.Size ? returned : header.Size;
+  return descriptor;
+}
+
+}  // namespace
+
+extern "C" int32_t VORNIX_DISKSERIAL_CALL GetSerialNumber(int32_t drive, char* buffer) {
+  if (drive < 0 || buffer == nullptr) return 0;
+  HANDLE handle = OpenDrive(drive);
+  if (handle == INVALID_HANDLE_VALUE) return 0;
+  DWORD size = 0;
+  STORAGE_DEVICE_DESCRIPTOR* descriptor = QueryDescriptor(handle, &size);
+  CloseHandle(handle);
+  if (descriptor == nullptr) return 0;
+  size_t copied = 0;
+  DWORD offset = descriptor->SerialNumberOffset;
+  if (offset != 0 && offset < size) {
+    copied =
+        vornix::diskserial::CopyTrimmedSerial(reinterpret_cast<const char*>(descriptor) + offset,
+                                              size - offset, buffer, VORNIX_SERIAL_BUFFER_SIZE);
+  }
+  std::free(descriptor);
+  return copied > 0 ? 1 : 0;
+}

@@ -1,0 +1,27 @@
+# VornixDllFun.dll: 32-bit, the compiler runtime linked in (-static comes
+# from the toolchain), exports from the .def file only (nothing is marked
+# dllexport, which would add extras to the table), stripped for release.
+target_sources(VornixDllFun PRIVATE dll_main.cc msvc_constructor.cc VornixDllFun.def)
+set_target_properties(VornixDllFun PROPERTIES PREFIX "" ARCHIVE_OUTPUT_DIRECTORY ${VORNIX_OUTPUT_DIR})
+target_link_options(VornixDllFun PRIVATE -static-libgcc -static-libstdc++
+                    $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# The import library for MSVC linkers, written by llvm-dlltool (binutils'
+# import libraries do not link under /safeseh). Its .def names only the
+# exports, without the internal names.
+find_program(VORNIX_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 llvm-dlltool-15 REQUIRED)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/VornixDllFun.def vornix_def)
+string(REGEX REPLACE " = [A-Za-z0-9_]+" "" vornix_import_def "${vornix_def}")
+set(vornix_import_def_file ${CMAKE_CURRENT_BINARY_DIR}/VornixDllFun.import.def)
+file(WRITE ${vornix_import_def_file} "${vornix_import_def}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/VornixDllFun.def)
+set(vornix_msvc_import_lib ${VORNIX_OUTPUT_DIR}/VornixDllFun.lib)
+add_custom_command(
+  OUTPUT ${vornix_msvc_import_lib}
+  COMMAND ${VORNIX_LLVM_DLLTOOL} -m i386 -D VornixDllFun.dll -d ${vornix_import_def_file}
+          -l ${vornix_msvc_import_lib}
+  DEPENDS ${vornix_import_def_file}
+  COMMENT "MSVC import library VornixDllFun.lib"
+  VERBATIM)
+add_custom_target(VornixDllFun_msvc_import_lib ALL DEPENDS ${vornix_msvc_import_lib})

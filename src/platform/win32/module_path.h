@@ -1,0 +1,17 @@
+// Full paths of the libraries this module loads.
+#pragma once
+
+#include <cstddef>
+
+namespace vornix::win32 {
+
+// Room for a path; longer ones are refused rather than cut.
+inline constexpr size_t kPathChars = 1024;
+
+// "<folder of this module>\file_name" into path; false when it does not fit.
+bool BesideModulePath(const char* file_name, wchar_t* path, size_t room);
+
+// "<system directory>\file_name" into path; false when it does not fit.
+bool SystemLibraryPath(const char* file_name, wchar_t* path, size_t room);
+
+}  // namespace vornix::win32
