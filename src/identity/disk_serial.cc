@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/loaded_library.h"
 #include "platform/messages.h"
 #include "release_guard.h"
 #include "vornix/diskserial.h"
@@ -26,16 +27,6 @@ uint64_t DigitValue(unsigned char c) {
   return 0;
 }
 
-struct LoadedLibrary {
-  const Platform* platform;
-  LibraryHandle handle;
-};
-
-void ReleaseLoadedLibrary(void* state) {
-  auto* library = static_cast<LoadedLibrary*>(state);
-  library->platform->release_library(library->platform->context, library->handle);
-}
-
 }  // namespace
 
 uint64_t FoldSerialText(const char* text) {
@@ -54,7 +45,7 @@ uint64_t FoldSerialText(const char* text) {
 int GetDiskSerialID(const Platform& platform, ComputerIDRecord* id, unsigned char tag) {
   char serial[VORNIX_SERIAL_BUFFER_SIZE];
   std::memset(serial, 0, sizeof serial);
-  LoadedLibrary library{&platform, platform.load_library(platform.context, kFileName)};
+  LoadedLibrary library = LoadForCall(platform, kFileName);
   if (library.handle == nullptr) return 0;
   ReleaseGuard guard(&ReleaseLoadedLibrary, &library);
   auto get_serial = reinterpret_cast<GetSerialNumberFn>(

@@ -4,6 +4,7 @@
 
 #include "net/caller_memory.h"
 #include "net/iphlpapi_binding.h"
+#include "platform/loaded_library.h"
 #include "platform/messages.h"
 #include "platform/report_failure.h"
 #include "release_guard.h"
@@ -13,20 +14,10 @@ namespace {
 
 constexpr uint32_t kMacLength = 6;
 
-struct LoadedLibrary {
-  const Platform* platform;
-  LibraryHandle handle;
-};
-
-void ReleaseLoadedLibrary(void* state) {
-  auto* library = static_cast<LoadedLibrary*>(state);
-  library->platform->release_library(library->platform->context, library->handle);
-}
-
 }  // namespace
 
 int GetReMoteIPMAC(const Platform& platform, uint32_t address, unsigned char* mac) {
-  LoadedLibrary library{&platform, platform.load_library(platform.context, iphlpapi::kFileName)};
+  LoadedLibrary library = LoadForCall(platform, iphlpapi::kFileName);
   if (library.handle == nullptr) {
     ReportFailure(platform, messages::kIphlpapiNotFound);
     return 0;
