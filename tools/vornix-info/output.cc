@@ -4,24 +4,29 @@
 
 namespace vornix_info {
 
-std::string FormatMac(const unsigned char* bytes, size_t length) {
+namespace {
+
+// Two hex digits a byte (digits "0123456789abcdef" or upper case), joined by
+// separator.
+std::string HexBytes(const unsigned char* bytes, size_t length, const char* digits,
+                     char separator) {
   std::string out;
-  char part[4];
   for (size_t i = 0; i < length; ++i) {
-    std::snprintf(part, sizeof part, i == 0 ? "%02x" : "-%02x", bytes[i]);
-    out += part;
+    if (i != 0) out += separator;
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 0x0F];
   }
   return out;
 }
 
+}  // namespace
+
+std::string FormatMac(const unsigned char* bytes, size_t length) {
+  return HexBytes(bytes, length, "0123456789abcdef", '-');
+}
+
 std::string FormatHex(const unsigned char* bytes, size_t length) {
-  std::string out;
-  char part[4];
-  for (size_t i = 0; i < length; ++i) {
-    std::snprintf(part, sizeof part, i == 0 ? "%02X" : " %02X", bytes[i]);
-    out += part;
-  }
-  return out;
+  return HexBytes(bytes, length, "0123456789ABCDEF", ' ');
 }
 
 std::optional<uint32_t> ParseIpv4(const std::string& text) {
