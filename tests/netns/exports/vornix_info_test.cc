@@ -1,0 +1,75 @@
+// vornix-info as a person runs it: in a namespace with known links, and with
+// bad arguments.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "netns.h"
+
+namespace {
+
+using vornix::test::Netns;
+using vornix::test::Sh;
+using vornix::test::ShOutput;
+
+const std::string kTool = VORNIX_INFO_PATH;
+
+TEST(VornixInfoArguments, BadArgumentsExitWithTwo) {
+  const char* cases[] = {
+      "mac 1.2.3",     "mac 256.1.1.1", "mac 1.2.3.4.5",   "mac ''",
+      "mac 01.2.3.4x", "arp",           "arp nothing",     "id 256",
+      "id x",          "list extra",    "no-such-command", "--no-such-flag",
+  };
+  for (const char* args : cases) {
+    EXPECT_EQ(Sh(kTool + " " + args + " >/dev/null 2>&1"), 2) << args;
+  }
+}
+
+class VornixInfoInNamespace : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!vornix::test::CanCreateNamespaces()) GTEST_SKIP() << "needs root and iproute2";
+    ASSERT_TRUE(host_.ok() && peer_.ok());
+    ASSERT_TRUE(vornix::test::ConnectVeth(host_, "vi0", "02:00:5e:30:00:01", "10.81.0.1/24", peer_,
+                                          "vp0", "02:00:5e:40:00:01", "10.81.0.2/24"));
+  }
+  std::string Run(const std::string& args, int* status = nullptr) const {
+    std::string command = "ip netns exec " + host_.name() + " " + kTool + " " + args;
+    if (status != nullptr) *status = Sh(command + " >/dev/null 2>&1");
+    return ShOutput(command + " 2>/dev/null");
+  }
+
+  Netns host_{"vih"};
+  Netns peer_{"vip"};
+};
+
+TEST_F(VornixInfoInNamespace, ShowsTheLinkThroughEveryExport) {
+  int status = -1;
+  std::string list = Run("list", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(list.find("Ethernet adapters: 1"), std::string::npos) << list;
+  EXPECT_NE(list.find("02-00-5e-30-00-01"), std::string::npos) << list;
+  EXPECT_NE(list.find("10.81.0.1/255.255.255.0"), std::string::npos) << list;
+
+  EXPECT_EQ(Run("mac 10.81.0.1", &status), "mac of 10.81.0.1: 02-00-5e-30-00-01\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Run("mac 0"), "mac of first Ethernet adapter: 02-00-5e-30-00-01\n");
+  Run("mac 10.81.0.2", &status);  // the peer's address is not local
+  EXPECT_EQ(status, 1);
+
+  EXPECT_EQ(Run("average-mac"), "average mac: 02-00-5e-30-00-01 (from Ethernet adapters)\n");
+}
+
+TEST_F(VornixInfoInNamespace, JsonOverviewHoldsEverySection) {
+  int status = -1;
+  std::string json = Run("--json", &status);
+  EXPECT_EQ(status, 0);
+  for (const char* key : {"\"id\":", "\"list\":", "\"mac\":", "\"average-mac\":", "\"adapters\":",
+                          "\"serial\":", "\"02-00-5e-30-00-01\""}) {
+    EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+  }
+  // Well formed enough for a JSON reader.
+  EXPECT_EQ(Sh("printf '%s' '" + json + "' | python3 -m json.tool >/dev/null 2>&1"), 0) << json;
+}
+
+}  // namespace
