@@ -15,7 +15,8 @@ done
 
 linux_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
                 googletest libbenchmark-dev iproute2 clang-format xfsprogs)
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm xvfb xdotool)
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld xvfb xdotool imagemagick
+                  fonts-wqy-microhei locales)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -33,4 +34,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo_if_needed apt-get update -q
   sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The Windows message-box test renders Chinese texts in a zh_CN locale.
+if [ $want_windows -eq 1 ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+  sudo_if_needed sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | sudo_if_needed tee -a /etc/locale.gen >/dev/null
+  sudo_if_needed locale-gen >/dev/null
 fi

@@ -11,6 +11,28 @@ struct AdapterLayout {
   bool operator==(const AdapterLayout&) const = default;
 };
 
+// The layout of any pair of records named like the system's: ours, or the
+// system headers' own (which cannot share a file with ours).
+template <typename AdapterInfo, typename AddrString>
+constexpr AdapterLayout LayoutOf() {
+  return {
+      offsetof(AdapterInfo, AdapterName),
+      offsetof(AdapterInfo, Description),
+      offsetof(AdapterInfo, AddressLength),
+      offsetof(AdapterInfo, Address),
+      offsetof(AdapterInfo, Index),
+      offsetof(AdapterInfo, Type),
+      offsetof(AdapterInfo, IpAddressList),
+      sizeof(AdapterInfo),
+      sizeof(AddrString),
+      offsetof(AddrString, IpMask),
+  };
+}
+
+// The 32-bit layout the system documents (MSVC's, 640-byte records).
+inline constexpr AdapterLayout kMsvcX86AdapterLayout = {8,   268, 400, 404, 412,
+                                                        416, 428, 640, 40,  20};
+
 extern const AdapterLayout kWindowsAdapterLayout;
 
 }  // namespace vornix::wine_test

@@ -8,23 +8,10 @@
 
 #include <iphlpapi.h>
 
-#include <cstddef>
-
 #include "adapter_layout.h"
 
 namespace vornix::wine_test {
 
-const AdapterLayout kWindowsAdapterLayout = {
-    offsetof(IP_ADAPTER_INFO, AdapterName),
-    offsetof(IP_ADAPTER_INFO, Description),
-    offsetof(IP_ADAPTER_INFO, AddressLength),
-    offsetof(IP_ADAPTER_INFO, Address),
-    offsetof(IP_ADAPTER_INFO, Index),
-    offsetof(IP_ADAPTER_INFO, Type),
-    offsetof(IP_ADAPTER_INFO, IpAddressList),
-    sizeof(IP_ADAPTER_INFO),
-    sizeof(IP_ADDR_STRING),
-    offsetof(IP_ADDR_STRING, IpMask),
-};
+const AdapterLayout kWindowsAdapterLayout = LayoutOf<IP_ADAPTER_INFO, IP_ADDR_STRING>();
 
 }  // namespace vornix::wine_test
