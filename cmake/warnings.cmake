@@ -13,6 +13,6 @@ endif()
 add_library(vornix_module_flags INTERFACE)
 if(NOT WIN32)
   target_compile_options(vornix_module_flags INTERFACE
-    -fvisibility=hidden -fvisibility-inlines-hidden -fno-gnu-unique
+    -fvisibility=hidden -fvisibility-inlines-hidden $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>
     -fnon-call-exceptions -fasynchronous-unwind-tables)
 endif()

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "adapter_cases.h"
 #include "expected_messages.h"
 #include "fake_platform.h"
 #include "identity/average_mac.h"
@@ -116,7 +117,7 @@ TEST_P(AdapterListOutcomeTest, AverageIsSilentAndWritesZerosOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, AdapterListOutcomeTest, ::testing::ValuesIn(kOutcomes),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+                         testing::CaseName());
 
 // The size protocol: a query without a buffer and with the size 0, exactly
 // the reported size allocated, the fetch into it, then everything given back.

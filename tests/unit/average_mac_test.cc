@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adapter_cases.h"
 #include "fake_platform.h"
 #include "record_bytes.h"
 
@@ -10,8 +11,8 @@ namespace {
 
 using testing::Bytes;
 using testing::FakeAdapter;
-using testing::FakePlatform;
 using testing::kUntouched;
+using testing::WithAddressLength;
 
 constexpr uint32_t kPpp = 23;
 constexpr uint32_t kWireless = 71;
@@ -35,19 +36,17 @@ void PrintTo(const AverageCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class AverageMacTest : public ::testing::TestWithParam<AverageCase> {};
+class AverageMacTest : public testing::AdapterCaseTest<AverageCase> {};
 
 TEST_P(AverageMacTest, WritesSixBytesSilently) {
-  FakePlatform fake;
-  fake.script.adapters.adapters = GetParam().adapters;
   Bytes out(8, kUntouched);
-  EXPECT_EQ(GetAverageMAC(fake.platform(), out.data()), GetParam().result);
+  EXPECT_EQ(GetAverageMAC(fake_.platform(), out.data()), GetParam().result);
   Bytes expected = GetParam().out;
   expected.insert(expected.end(), {kUntouched, kUntouched});
   EXPECT_EQ(out, expected);
-  EXPECT_TRUE(fake.log.messages.empty());
-  EXPECT_TRUE(fake.AllReleased());
-  EXPECT_EQ(fake.log.released, std::vector<std::string>{"iphlpapi.dll"});
+  EXPECT_TRUE(fake_.log.messages.empty());
+  EXPECT_TRUE(fake_.AllReleased());
+  EXPECT_EQ(fake_.log.released, std::vector<std::string>{"iphlpapi.dll"});
 }
 
 const Bytes kMacA = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
@@ -63,50 +62,55 @@ std::vector<FakeAdapter> ManyFF(int n) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AverageMacTest,
     ::testing::Values(
-        AverageCase{"TwoAdapters", {Adapter("NIC", kMacA), Adapter("NIC", kMacB)},
-                    {0x00, 0x11, 0x22, 0x33, 0x44, 0x56}, 1},
+        AverageCase{"TwoAdapters",
+                    {Adapter("NIC", kMacA), Adapter("NIC", kMacB)},
+                    {0x00, 0x11, 0x22, 0x33, 0x44, 0x56},
+                    1},
         AverageCase{"RemainderDropped",
                     {Adapter("NIC", {0, 0, 0, 0, 0, 0xFF}), Adapter("NIC", {0, 0, 0, 0, 0, 0x00})},
-                    {0, 0, 0, 0, 0, 0x7F}, 1},
+                    {0, 0, 0, 0, 0, 0x7F},
+                    1},
         // 258 × 0xFF wraps the 16-bit sum to 254, which averages to 0.
         AverageCase{"SumsWrapAt65536", ManyFF(258), {0, 0, 0, 0, 0, 0}, 1},
         AverageCase{"SumsBelowTheWrap", ManyFF(257), {0, 0, 0, 0, 0, 0xFF}, 1},
         AverageCase{"PppAdaptorOfEthernetType", {Adapter("WAN PPP Adaptor", kPppMac)}, kPppMac, 0},
         AverageCase{"PppAdaptorOfPppType", {Adapter("PPP Adaptor", kPppMac, kPpp)}, kPppMac, 0},
-        AverageCase{"LastPppAdaptorWins",
-                    {Adapter("PPP Adaptor", kPppMac, kPpp), Adapter("PPP Adaptor #2", kOtherPppMac)},
-                    kOtherPppMac, 0},
+        AverageCase{
+            "LastPppAdaptorWins",
+            {Adapter("PPP Adaptor", kPppMac, kPpp), Adapter("PPP Adaptor #2", kOtherPppMac)},
+            kOtherPppMac,
+            0},
         AverageCase{"EthernetBeatsTheFallback",
-                    {Adapter("PPP Adaptor", kPppMac), Adapter("NIC", kMacA)}, kMacA, 1},
+                    {Adapter("PPP Adaptor", kPppMac), Adapter("NIC", kMacA)},
+                    kMacA,
+                    1},
         AverageCase{"PppAdaptorWinsOverPppoeInOneDescription",
-                    {Adapter("PPP Adaptor over PPPoE Adapter", kPppMac)}, kPppMac, 0},
+                    {Adapter("PPP Adaptor over PPPoE Adapter", kPppMac)},
+                    kPppMac,
+                    0},
         AverageCase{"PppoeOnly", {Adapter("WAN Miniport PPPoE Adapter", kMacA)}, kZeros, 0},
-        AverageCase{"PppoeLeftOutOfTheAverage",
-                    {Adapter("PPPoE Adapter", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
-                     Adapter("NIC", kMacA)},
-                    kMacA, 1},
+        AverageCase{
+            "PppoeLeftOutOfTheAverage",
+            {Adapter("PPPoE Adapter", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), Adapter("NIC", kMacA)},
+            kMacA,
+            1},
         AverageCase{"PppTestIsCaseSensitive", {Adapter("ppp adaptor", kMacA)}, kMacA, 1},
         AverageCase{"OtherTypesIgnored",
-                    {Adapter("Wi-Fi", kMacA, kWireless), Adapter("PPP link", kMacB, kPpp)}, kZeros,
+                    {Adapter("Wi-Fi", kMacA, kWireless), Adapter("PPP link", kMacB, kPpp)},
+                    kZeros,
                     0},
         // Only the first AddressLength bytes are added; the rest sum to 0.
         AverageCase{"ShortAddress",
-                    {[] {
-                      FakeAdapter a = Adapter("NIC", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
-                      a.address_length = 4;
-                      return a;
-                    }()},
-                    {0x11, 0x22, 0x33, 0x44, 0x00, 0x00}, 1},
+                    {WithAddressLength(Adapter("NIC", {0x11, 0x22, 0x33, 0x44, 0x55, 0x66}), 4)},
+                    {0x11, 0x22, 0x33, 0x44, 0x00, 0x00},
+                    1},
         // An AddressLength beyond the 8-byte Address is read as 8.
         AverageCase{"AddressLengthAbove8",
-                    {[] {
-                      FakeAdapter a = Adapter("NIC", {1, 2, 3, 4, 5, 6, 7, 8});
-                      a.address_length = 40;
-                      return a;
-                    }(),
+                    {WithAddressLength(Adapter("NIC", {1, 2, 3, 4, 5, 6, 7, 8}), 40),
                      Adapter("NIC", {3, 4, 5, 6, 7, 8})},
-                    {2, 3, 4, 5, 6, 7}, 1}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+                    {2, 3, 4, 5, 6, 7},
+                    1}),
+    testing::CaseName());
 
 }  // namespace
 }  // namespace vornix

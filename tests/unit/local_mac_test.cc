@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "adapter_cases.h"
 #include "fake_platform.h"
 #include "record_bytes.h"
 
@@ -11,8 +12,9 @@ namespace {
 using testing::Bytes;
 using testing::FakeAdapter;
 using testing::FakeAddress;
-using testing::FakePlatform;
 using testing::kUntouched;
+using testing::WithAddressLength;
+using testing::WithMac;
 
 constexpr uint32_t kWireless = 71;
 constexpr uint32_t kLoopback = 24;
@@ -38,19 +40,17 @@ void PrintTo(const LookupCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class GetIPMACTest : public ::testing::TestWithParam<LookupCase> {};
+class GetIPMACTest : public testing::AdapterCaseTest<LookupCase> {};
 
 TEST_P(GetIPMACTest, FindsTheAdapter) {
-  FakePlatform fake;
-  fake.script.adapters.adapters = GetParam().adapters;
   Bytes mac(16, kUntouched);
-  EXPECT_EQ(GetIPMAC(fake.platform(), GetParam().address, mac.data()), GetParam().result);
+  EXPECT_EQ(GetIPMAC(fake_.platform(), GetParam().address, mac.data()), GetParam().result);
   Bytes expected = GetParam().mac;
   expected.resize(16, kUntouched);
   EXPECT_EQ(mac, expected);
-  EXPECT_TRUE(fake.log.messages.empty());
-  EXPECT_TRUE(fake.AllReleased());
-  EXPECT_EQ(fake.log.released, std::vector<std::string>{"iphlpapi.dll"});
+  EXPECT_TRUE(fake_.log.messages.empty());
+  EXPECT_TRUE(fake_.AllReleased());
+  EXPECT_EQ(fake_.log.released, std::vector<std::string>{"iphlpapi.dll"});
 }
 
 const FakeAddress kNone = {"0.0.0.0", "0.0.0.0"};
@@ -60,66 +60,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LookupCase{"SecondAddressEntry",
                    {Adapter("NIC", 1, {{"10.0.0.1", "255.0.0.0"}}),
-                    Adapter("NIC", 2, {{"192.168.0.1", "255.255.255.0"}, {"192.168.0.2", "255.255.255.0"}})},
-                   0xC0A80002, 1, {0x02, 0, 0, 0, 0, 2}},
+                    Adapter("NIC", 2,
+                            {{"192.168.0.1", "255.255.255.0"}, {"192.168.0.2", "255.255.255.0"}})},
+                   0xC0A80002,
+                   1,
+                   {0x02, 0, 0, 0, 0, 2}},
         LookupCase{"FirstMatchWins",
                    {Adapter("NIC", 1, {{"10.0.0.1", "255.0.0.0"}}),
                     Adapter("NIC", 2, {{"10.0.0.1", "255.0.0.0"}})},
-                   0x0A000001, 1, {0x02, 0, 0, 0, 0, 1}},
+                   0x0A000001,
+                   1,
+                   {0x02, 0, 0, 0, 0, 1}},
         LookupCase{"PppAdaptorFoundByExactAddress",
-                   {Adapter("WAN PPP Adaptor", 3, {{"10.64.0.7", "255.255.255.255"}})}, 0x0A400007,
-                   1, {0x02, 0, 0, 0, 0, 3}},
+                   {Adapter("WAN PPP Adaptor", 3, {{"10.64.0.7", "255.255.255.255"}})},
+                   0x0A400007,
+                   1,
+                   {0x02, 0, 0, 0, 0, 3}},
         LookupCase{"PppAdaptorNeverPickedFor0",
-                   {Adapter("WAN PPP Adaptor", 3, {{"10.64.0.7", "255.255.255.255"}})}, 0, 0, {}},
+                   {Adapter("WAN PPP Adaptor", 3, {{"10.64.0.7", "255.255.255.255"}})},
+                   0,
+                   0,
+                   {}},
         LookupCase{"FirstPlainEthernetFor0",
                    {Adapter("PPP Adaptor", 1, {{"10.64.0.7", "255.255.255.255"}}),
                     Adapter("Fast Ethernet NIC", 2, {{"192.168.0.5", "255.255.255.0"}})},
-                   0, 1, {0x02, 0, 0, 0, 0, 2}},
+                   0,
+                   1,
+                   {0x02, 0, 0, 0, 0, 2}},
         LookupCase{"OtherTypesNotPickedFor0",
                    {Adapter("Wi-Fi", 1, {{"10.0.0.1", "255.0.0.0"}}, kWireless),
                     Adapter("Loopback", 2, {{"127.0.0.1", "255.0.0.0"}}, kLoopback)},
-                   0, 0, {}},
+                   0,
+                   0,
+                   {}},
         // Equality is tested first: "0.0.0.0" equals the address 0 on any adapter.
         LookupCase{"UnnumberedEntryMatches0OnAnyType",
-                   {Adapter("Wi-Fi", 1, {kNone}, kWireless), Adapter("NIC", 2, {{"10.0.0.1", "255.0.0.0"}})},
-                   0, 1, {0x02, 0, 0, 0, 0, 1}},
-        LookupCase{"UnnumberedEntryMatches0OnAPppAdaptor",
-                   {Adapter("PPP Adaptor", 1, {kNone}), Adapter("NIC", 2, {{"10.0.0.1", "255.0.0.0"}})},
-                   0, 1, {0x02, 0, 0, 0, 0, 1}},
+                   {Adapter("Wi-Fi", 1, {kNone}, kWireless),
+                    Adapter("NIC", 2, {{"10.0.0.1", "255.0.0.0"}})},
+                   0,
+                   1,
+                   {0x02, 0, 0, 0, 0, 1}},
+        LookupCase{
+            "UnnumberedEntryMatches0OnAPppAdaptor",
+            {Adapter("PPP Adaptor", 1, {kNone}), Adapter("NIC", 2, {{"10.0.0.1", "255.0.0.0"}})},
+            0,
+            1,
+            {0x02, 0, 0, 0, 0, 1}},
         LookupCase{"PppoeAdapterEligibleFor0",
-                   {Adapter("WAN Miniport PPPoE Adapter", 4, {{"10.0.0.1", "255.0.0.0"}})}, 0, 1,
+                   {Adapter("WAN Miniport PPPoE Adapter", 4, {{"10.0.0.1", "255.0.0.0"}})},
+                   0,
+                   1,
                    {0x02, 0, 0, 0, 0, 4}},
-        LookupCase{"PppTestIsCaseSensitive", {Adapter("ppp adaptor", 5, {{"10.0.0.1", "255.0.0.0"}})},
-                   0, 1, {0x02, 0, 0, 0, 0, 5}},
+        LookupCase{"PppTestIsCaseSensitive",
+                   {Adapter("ppp adaptor", 5, {{"10.0.0.1", "255.0.0.0"}})},
+                   0,
+                   1,
+                   {0x02, 0, 0, 0, 0, 5}},
         LookupCase{"DescriptionReadUpToItsNul",
-                   {Adapter(std::string("NIC\0PPP Adaptor", 15), 6, {{"10.0.0.1", "255.0.0.0"}})}, 0,
-                   1, {0x02, 0, 0, 0, 0, 6}},
+                   {Adapter(std::string("NIC\0PPP Adaptor", 15), 6, {{"10.0.0.1", "255.0.0.0"}})},
+                   0,
+                   1,
+                   {0x02, 0, 0, 0, 0, 6}},
         // A Description filling all 132 bytes without a NUL is read to its end.
         LookupCase{"PppAdaptorEndingAFullField",
                    {Adapter(std::string(121, 'x') + "PPP Adaptor", 1, {{"10.0.0.1", "255.0.0.0"}}),
                     Adapter("NIC", 2, {{"10.0.0.2", "255.0.0.0"}})},
-                   0, 1, {0x02, 0, 0, 0, 0, 2}},
-        LookupCase{"AddressNobodyCarries", {Adapter("NIC", 1, {{"10.0.0.1", "255.0.0.0"}})},
-                   0x0A000002, 0, {}},
+                   0,
+                   1,
+                   {0x02, 0, 0, 0, 0, 2}},
+        LookupCase{"AddressNobodyCarries",
+                   {Adapter("NIC", 1, {{"10.0.0.1", "255.0.0.0"}})},
+                   0x0A000002,
+                   0,
+                   {}},
         LookupCase{"AddressTextFillingItsField",
-                   {Adapter("NIC", 7, {{"10.0.0.000000001", "255.255.255.0"}})}, 0x0A000001, 1,
+                   {Adapter("NIC", 7, {{"10.0.0.000000001", "255.255.255.0"}})},
+                   0x0A000001,
+                   1,
                    {0x02, 0, 0, 0, 0, 7}},
         LookupCase{"ShortHardwareAddress",
-                   {[] {
-                     FakeAdapter a = Adapter("NIC", 8, {{"10.0.0.1", "255.0.0.0"}});
-                     a.address_length = 4;
-                     return a;
-                   }()},
-                   0x0A000001, 1, {0x02, 0, 0, 0}},
+                   {WithAddressLength(Adapter("NIC", 8, {{"10.0.0.1", "255.0.0.0"}}), 4)},
+                   0x0A000001,
+                   1,
+                   {0x02, 0, 0, 0}},
         LookupCase{"AddressLengthAbove8",
-                   {[] {
-                     FakeAdapter a = Adapter("NIC", 9, {{"10.0.0.1", "255.0.0.0"}});
-                     a.mac = {1, 2, 3, 4, 5, 6, 7, 8};
-                     a.address_length = 64;
-                     return a;
-                   }()},
-                   0x0A000001, 1, {1, 2, 3, 4, 5, 6, 7, 8}}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+                   {WithAddressLength(WithMac(Adapter("NIC", 9, {{"10.0.0.1", "255.0.0.0"}}),
+                                              {1, 2, 3, 4, 5, 6, 7, 8}),
+                                      64)},
+                   0x0A000001,
+                   1,
+                   {1, 2, 3, 4, 5, 6, 7, 8}}),
+    testing::CaseName());
 
 }  // namespace
 }  // namespace vornix

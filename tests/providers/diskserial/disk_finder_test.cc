@@ -15,7 +15,6 @@ using testing::SysfsFixture;
 constexpr char kVirtio[] = "devices/pci0000:00/0000:00:02.0/virtio1/block/vda";
 constexpr char kNvmeController[] = "devices/pci0000:00/0000:00:03.0/nvme/nvme0";
 constexpr char kSata[] = "devices/pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0";
-constexpr char kUsbDevice[] = "devices/pci0000:00/0000:00:14.0/usb1/1-2";
 
 // The disk's serial for drive, or "" when there is no such drive or
 // serial; the chosen disk's name in *name.

@@ -1,0 +1,23 @@
+// The IPv4 address parsers of both halves of the IP Helper provider on any
+// bytes. The first key is the address SendARP looks for (network order).
+#include <libmnl/libmnl.h>
+
+#include <vector>
+
+#include "fuzz_input.h"
+#include "iphlpapi/linux/address_messages.h"
+#include "iphlpapi/linux/arp_interface_messages.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using vornix::fuzz::Require;
+  vornix::fuzz::NetlinkInput input = vornix::fuzz::NetlinkInputOf(data, size);
+  const std::vector<uint8_t>& bytes = input.datagram;
+  std::vector<vornix::rtnl::AddressRecord> addresses;
+  int status = vornix::rtnl::ParseAddressDatagram(bytes.data(), bytes.size(), 0, 0, &addresses);
+  Require(status >= MNL_CB_ERROR && status <= MNL_CB_OK, "a libmnl status");
+
+  vornix::arp::AddressOwner owner{.address = input.first_key};
+  vornix::arp::ReadAddressDump(bytes.data(), bytes.size(), 0, 0, &owner);
+  Require(owner.address == input.first_key, "the address looked for stays as asked");
+  return 0;
+}

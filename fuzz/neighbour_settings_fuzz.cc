@@ -1,0 +1,24 @@
+// SendARP's neighbour-table dump reader on any bytes, and the wait it
+// derives from what it read. The first key is the interface asked about.
+#include <libmnl/libmnl.h>
+
+#include <chrono>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "iphlpapi/linux/neighbour_settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using vornix::fuzz::Require;
+  vornix::fuzz::NetlinkInput input = vornix::fuzz::NetlinkInputOf(data, size);
+  const std::vector<uint8_t>& bytes = input.datagram;
+  vornix::arp::ProbeSettingsSearch search;
+  search.ifindex = input.first_key;
+  int status = vornix::arp::ReadNeighbourTableDump(bytes.data(), bytes.size(), 0, 0, &search);
+  Require(status >= MNL_CB_ERROR && status <= MNL_CB_OK, "a libmnl status");
+  std::chrono::milliseconds budget =
+      vornix::arp::ResolutionBudget(vornix::arp::ChosenSettings(search));
+  Require(budget >= std::chrono::milliseconds(500) && budget <= std::chrono::milliseconds(10000),
+          "the resolution budget stays within its bounds");
+  return 0;
+}
