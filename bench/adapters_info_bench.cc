@@ -1,10 +1,13 @@
 // One full GetAdaptersInfo (size query, then the fetch with descriptions)
 // beside glibc's getifaddrs + freeifaddrs, in namespaces of 1, 8 and 64
-// Ethernet (veth) links of two IPv4 addresses each.
+// Ethernet (veth) links of two IPv4 addresses each. BM_KernelDumps is the
+// floor under each of the two calls: the kernel's side of the dumps alone.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <libmnl/libmnl.h>
+#include <linux/rtnetlink.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -132,6 +135,45 @@ void BM_getifaddrs(benchmark::State& state) {
   state.SetComplexityN(links);
 }
 
+// Sends one dump request and reads the answer to its end, parsing nothing.
+bool ReadDump(mnl_socket* socket, uint16_t type, uint8_t family, bool skip_stats) {
+  alignas(nlmsghdr) char buffer[32768];
+  nlmsghdr* request = mnl_nlmsg_put_header(buffer);
+  request->nlmsg_type = type;
+  request->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+  // ifinfomsg and ifaddrmsg both start with their family byte.
+  *static_cast<uint8_t*>(mnl_nlmsg_put_extra_header(request, sizeof(ifinfomsg))) = family;
+  if (skip_stats) mnl_attr_put_u32(request, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
+  if (mnl_socket_sendto(socket, request, request->nlmsg_len) < 0) return false;
+  for (int datagram = 0; datagram < 1024; ++datagram) {
+    ssize_t got = mnl_socket_recvfrom(socket, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    int left = static_cast<int>(got);
+    for (auto* m = reinterpret_cast<const nlmsghdr*>(buffer); mnl_nlmsg_ok(m, left);
+         m = mnl_nlmsg_next(m, &left)) {
+      if (m->nlmsg_type == NLMSG_DONE || m->nlmsg_type == NLMSG_ERROR) return true;
+    }
+  }
+  return false;
+}
+
+// What one GetAdaptersInfo call cannot do without: a socket, the link dump
+// (statistics skipped) and the IPv4 address dump.
+void BM_KernelDumps(benchmark::State& state) {
+  int links = static_cast<int>(state.range(0));
+  if (!EnterNamespace(links)) return state.SkipWithError("no netns");
+  for (auto _ : state) {
+    mnl_socket* socket = mnl_socket_open(NETLINK_ROUTE);
+    bool ok = socket != nullptr && mnl_socket_bind(socket, 0, MNL_SOCKET_AUTOPID) == 0 &&
+              ReadDump(socket, RTM_GETLINK, AF_UNSPEC, true) &&
+              ReadDump(socket, RTM_GETADDR, AF_INET, false);
+    if (socket != nullptr) mnl_socket_close(socket);
+    if (!ok) return state.SkipWithError("dump failed");
+  }
+  state.counters["links"] = links;
+  state.SetComplexityN(links);
+}
+
 void LinkCounts(benchmark::internal::Benchmark* bench) {
   for (int count : kLinkCounts) bench->Arg(count);
   bench->Complexity(benchmark::oN);
@@ -140,6 +182,7 @@ void LinkCounts(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_GetAdaptersInfo)->Apply(LinkCounts);
 BENCHMARK(BM_getifaddrs)->Apply(LinkCounts);
 BENCHMARK(BM_GetAdaptersInfoSizeQuery)->Apply(LinkCounts);
+BENCHMARK(BM_KernelDumps)->Apply(LinkCounts);
 
 bool MakeNamespaces() {
   Namespaces* namespaces = TheNamespaces();

@@ -13,7 +13,7 @@ for part in "$@"; do
   esac
 done
 
-linux_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
+linux_packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
                 googletest libbenchmark-dev iproute2 clang-format xfsprogs)
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld xvfb xdotool imagemagick
                   fonts-wqy-microhei locales)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
-# sanitizer builds, and the Windows DLL under Wine.
+# sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows
@@ -15,4 +16,5 @@ run_preset() {
 run_preset ci
 run_preset asan
 run_preset tsan
-if [ -f cmake/mingw-i686.cmake ]; then run_preset windows-x86; fi
+run_preset fuzz
+run_preset windows-x86

@@ -15,6 +15,8 @@ struct udev_hwdb;
 
 namespace vornix::adapters {
 
+using rtnl::LinkRecord;
+
 // What one call uses to describe every adapter. ethtool_socket is any
 // socket of the calling thread's namespace (SIOCETHTOOL works on all of
 // them), owned by the caller; the hardware database is opened at most once,

@@ -14,19 +14,27 @@ bool IsAdapter(const LinkRecord& link) {
   return (link.flags & IFF_UP) != 0 && (link.flags & IFF_LOOPBACK) == 0;
 }
 
-// The adapter that owns ifindex, or nullptr.
-PlannedAdapter* FindAdapter(std::vector<PlannedAdapter>* adapters, uint32_t index) {
-  auto found = std::lower_bound(
-      adapters->begin(), adapters->end(), index,
-      [](const PlannedAdapter& adapter, uint32_t wanted) { return adapter.link->index < wanted; });
-  return found != adapters->end() && found->link->index == index ? &*found : nullptr;
-}
+// The adapter that owns ifindex, or nullptr. The kernel dumps a link's
+// addresses one after the other, so the last answer is tried first.
+struct AdapterFinder {
+  std::vector<PlannedAdapter>* adapters;
+  PlannedAdapter* last = nullptr;
+
+  PlannedAdapter* operator()(uint32_t index) {
+    if (last != nullptr && last->link->index == index) return last;
+    auto found = std::lower_bound(adapters->begin(), adapters->end(), index,
+                                  [](const PlannedAdapter& adapter, uint32_t wanted) {
+                                    return adapter.link->index < wanted;
+                                  });
+    last = found != adapters->end() && found->link->index == index ? &*found : nullptr;
+    return last;
+  }
+};
 
 void PlaceAddresses(const NetworkSnapshot& snapshot, AdapterPlan* plan) {
+  AdapterFinder counting{&plan->adapters};
   for (const AddressRecord& address : snapshot.addresses) {
-    if (PlannedAdapter* adapter = FindAdapter(&plan->adapters, address.index)) {
-      ++adapter->address_count;
-    }
+    if (PlannedAdapter* adapter = counting(address.index)) ++adapter->address_count;
   }
   uint32_t next = 0;
   for (PlannedAdapter& adapter : plan->adapters) {
@@ -35,8 +43,9 @@ void PlaceAddresses(const NetworkSnapshot& snapshot, AdapterPlan* plan) {
     adapter.address_count = 0;
   }
   plan->addresses.resize(next);
+  AdapterFinder placing{&plan->adapters};
   for (const AddressRecord& address : snapshot.addresses) {
-    if (PlannedAdapter* adapter = FindAdapter(&plan->adapters, address.index)) {
+    if (PlannedAdapter* adapter = placing(address.index)) {
       plan->addresses[adapter->first_address + adapter->address_count++] = &address;
     }
   }
@@ -64,9 +73,14 @@ void FormatMask(uint8_t prefix_length, char* text) {
 
 // An address entry; a null address gives "0.0.0.0" / "0.0.0.0".
 void FillAddressEntry(const AddressRecord* address, IP_ADDR_STRING* entry) {
-  static constexpr uint8_t kNone[4] = {};
-  FormatDotted(address != nullptr ? address->address : kNone, entry->IpAddress.String);
-  FormatMask(address != nullptr ? address->prefix_length : 0, entry->IpMask.String);
+  static constexpr char kNone[] = "0.0.0.0";
+  if (address == nullptr) {
+    std::memcpy(entry->IpAddress.String, kNone, sizeof kNone);
+    std::memcpy(entry->IpMask.String, kNone, sizeof kNone);
+    return;
+  }
+  FormatDotted(address->address, entry->IpAddress.String);
+  FormatMask(address->prefix_length, entry->IpMask.String);
 }
 
 // Chains the adapter's addresses: the first inside the record, the rest

@@ -4,14 +4,11 @@ pkg_check_modules(UDEV REQUIRED IMPORTED_TARGET libudev)
 
 add_library(vornix_adapters OBJECT
   adapters_info.cc
-  netlink_dump.cc
-  link_messages.cc
-  address_messages.cc
   network_snapshot.cc
   adapter_records.cc
   adapter_description.cc
   sysfs_link.cc
   utf8_field.cc)
 target_include_directories(vornix_adapters PUBLIC ${PROJECT_SOURCE_DIR}/include ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(vornix_adapters PUBLIC PkgConfig::MNL PkgConfig::UDEV
+target_link_libraries(vornix_adapters PUBLIC vornix_rtnl PkgConfig::UDEV
                       PRIVATE vornix_warnings vornix_module_flags)

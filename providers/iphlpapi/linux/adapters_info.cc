@@ -6,7 +6,6 @@
 
 #include "adapter_description.h"
 #include "adapter_records.h"
-#include "netlink_dump.h"
 #include "network_snapshot.h"
 #include "vornix/iphlpapi.h"
 
@@ -17,11 +16,6 @@ namespace {
 // Windows library uses for them.
 constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorGenFailure = 31;
-
-struct SocketCloser {
-  NetlinkSocket* socket;
-  ~SocketCloser() { CloseNetlinkSocket(socket); }
-};
 
 struct SourcesCloser {
   DescriptionSources* sources;
@@ -44,12 +38,11 @@ std::vector<AdapterFacts> DescribeAdapters(const AdapterPlan& plan, int ioctl_so
 
 uint32_t FillAdapterList(IP_ADAPTER_INFO* info, uint32_t* size) {
   NetlinkSocket socket;
-  if (!OpenNetlinkSocket(&socket)) return kErrorGenFailure;
-  SocketCloser closer{&socket};
+  if (!socket.Open(0)) return kErrorGenFailure;
   NetworkSnapshot snapshot;
   // The size needs only which links are adapters and how many addresses each has.
   bool size_only = info == nullptr;
-  if (!FetchNetworkSnapshot(&socket, size_only, &snapshot)) return kErrorGenFailure;
+  if (!FetchNetworkSnapshot(socket, size_only, &snapshot)) return kErrorGenFailure;
   AdapterPlan plan = PlanAdapters(snapshot);
   if (plan.adapters.empty()) return VORNIX_ERROR_NO_DATA;
   uint64_t needed = AdapterListBytes(plan);
@@ -58,7 +51,7 @@ uint32_t FillAdapterList(IP_ADAPTER_INFO* info, uint32_t* size) {
     *size = static_cast<uint32_t>(needed);
     return VORNIX_ERROR_BUFFER_OVERFLOW;
   }
-  WriteAdapterList(plan, DescribeAdapters(plan, mnl_socket_get_fd(socket.socket)), info);
+  WriteAdapterList(plan, DescribeAdapters(plan, socket.fd()), info);
   return VORNIX_NO_ERROR;
 }
 

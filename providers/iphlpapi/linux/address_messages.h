@@ -1,4 +1,5 @@
-// IPv4 addresses as rtnetlink reports them (RTM_NEWADDR messages of a dump).
+// IPv4 addresses as rtnetlink reports them (RTM_NEWADDR messages of a
+// dump), read without I/O.
 #pragma once
 
 #include <linux/netlink.h>
@@ -7,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vornix::adapters {
+namespace vornix::rtnl {
 
 struct AddressRecord {
   uint32_t index = 0;       // the link's ifindex
@@ -15,14 +16,19 @@ struct AddressRecord {
   uint8_t prefix_length = 0;
 };
 
-// Fills request (at least kAddressRequestBytes) with a dump request for
-// every IPv4 address. Returns the header.
-inline constexpr size_t kAddressRequestBytes = 32;
-nlmsghdr* BuildAddressDumpRequest(void* request);
+// A dump request (buf of kRequestBytes, netlink_socket.h) for every IPv4
+// address.
+nlmsghdr* PutAddressDump(void* buf, uint32_t seq);
 
-// A DumpParser (netlink_dump.h): appends the IPv4 addresses of one datagram,
-// in the kernel's order, to the std::vector<AddressRecord> at context.
+// Reads an RTM_NEWADDR message of an IPv4 address into *address: the
+// link's own end (IFA_LOCAL, else IFA_ADDRESS, which on point-to-point
+// links is the peer's). False for any other message.
+bool ReadAddressMessage(const nlmsghdr* message, AddressRecord* address);
+
+// A DumpParser (netlink_socket.h): appends the IPv4 addresses of one
+// datagram, in the kernel's order, to the std::vector<AddressRecord> at
+// context.
 int ParseAddressDatagram(const void* data, size_t length, uint32_t seq, uint32_t portid,
                          void* context);
 
-}  // namespace vornix::adapters
+}  // namespace vornix::rtnl

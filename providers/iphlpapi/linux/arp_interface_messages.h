@@ -1,12 +1,17 @@
 // What SendARP needs to know of the local interfaces, read from received
 // rtnetlink bytes without I/O: which interface carries an IPv4 address
 // (RTM_GETADDR dump) and an interface's own hardware address (RTM_GETLINK).
+// The messages are read by the same readers as the adapter list's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "link_messages.h"
+
 namespace vornix::arp {
+
+using rtnl::LinkRecord;
 
 // Search for the interface that carries address (network order).
 struct AddressOwner {
@@ -20,19 +25,13 @@ struct AddressOwner {
 int ReadAddressDump(const void* buf, size_t length, uint32_t seq, uint32_t port,
                     AddressOwner* owner);
 
-struct LinkHardware {
-  bool present = false;
-  uint16_t type = 0;  // ARPHRD_*
-  uint8_t address[8] = {};
-  uint8_t length = 0;
-};
-
-// Reads the link reply for interface ifindex; MNL_CB_STOP once read.
+// Reads the link reply for interface ifindex into *link (index still 0 when
+// it was not there); MNL_CB_STOP once read.
 int ReadLinkReply(const void* buf, size_t length, uint32_t seq, uint32_t port, uint32_t ifindex,
-                  LinkHardware* link);
+                  LinkRecord* link);
 
 // True for a link whose neighbours know it by a 6-byte hardware address
 // (Ethernet, Wi-Fi, veth, ...), not loopback.
-bool HasEthernetAddress(const LinkHardware& link);
+bool HasEthernetAddress(const LinkRecord& link);
 
 }  // namespace vornix::arp

@@ -1,9 +1,11 @@
-// The rtnetlink requests that SendARP sends, written into a caller's buffer.
+// The route and neighbour requests that SendARP sends, written into a
+// caller's buffer. (Its address dump and link query are those of
+// address_messages.h and link_messages.h.)
 //
 // Addresses are IPv4 in network order as they sit in memory (first octet in
 // the lowest-addressed byte), the form SendARP receives them in. Each
 // function writes one message at the start of buf, which must hold at least
-// kArpRequestSize bytes, and returns it ready to send.
+// rtnl::kRequestBytes bytes, and returns it ready to send.
 #pragma once
 
 #include <libmnl/libmnl.h>
@@ -12,8 +14,6 @@
 #include <cstdint>
 
 namespace vornix::arp {
-
-inline constexpr size_t kArpRequestSize = 256;
 
 // The route the kernel would use towards destination (RTM_GETROUTE). A
 // non-zero source and ifindex pin the lookup to that address and interface.
@@ -25,11 +25,5 @@ nlmsghdr* PutNeighbourQuery(void* buf, uint32_t seq, uint32_t ifindex, uint32_t 
 
 // Every IPv4 neighbour table with its per-interface settings (RTM_GETNEIGHTBL).
 nlmsghdr* PutNeighbourTableDump(void* buf, uint32_t seq);
-
-// Every IPv4 address of every interface (RTM_GETADDR).
-nlmsghdr* PutAddressDump(void* buf, uint32_t seq);
-
-// One interface's link record, with its hardware address (RTM_GETLINK).
-nlmsghdr* PutLinkQuery(void* buf, uint32_t seq, uint32_t ifindex);
 
 }  // namespace vornix::arp

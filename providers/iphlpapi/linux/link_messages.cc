@@ -3,93 +3,96 @@
 #include <libmnl/libmnl.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
+#include <sys/socket.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-namespace vornix::adapters {
+#include "message_reading.h"
+#include "netlink_socket.h"
+
+namespace vornix::rtnl {
 namespace {
 
 // Copies a string attribute into a fixed field, always NUL-terminated.
-void CopyText(const nlattr* attribute, char* field, size_t field_bytes) {
-  const char* text = mnl_attr_get_str(attribute);
-  size_t length = strnlen(text, mnl_attr_get_payload_len(attribute));
+void CopyText(const uint8_t* payload, size_t payload_length, char* field, size_t field_bytes) {
+  size_t length = strnlen(reinterpret_cast<const char*>(payload), payload_length);
   length = std::min(length, field_bytes - 1);
-  std::memcpy(field, text, length);
+  std::memcpy(field, payload, length);
   field[length] = '\0';
 }
 
-int ReadLinkInfo(const nlattr* attribute, void* context) {
-  auto* link = static_cast<LinkRecord*>(context);
-  if (mnl_attr_get_type(attribute) == IFLA_INFO_KIND) {
-    CopyText(attribute, link->kind, sizeof link->kind);
-  }
-  return MNL_CB_OK;
-}
-
-int ReadLinkAttribute(const nlattr* attribute, void* context) {
-  auto* link = static_cast<LinkRecord*>(context);
-  switch (mnl_attr_get_type(attribute)) {
+void ReadLinkAttribute(uint16_t type, const uint8_t* payload, size_t length, LinkRecord* link) {
+  switch (type) {
     case IFLA_IFNAME:
-      CopyText(attribute, link->name, sizeof link->name);
+      CopyText(payload, length, link->name, sizeof link->name);
       break;
-    case IFLA_ADDRESS: {
-      size_t length = std::min<size_t>(mnl_attr_get_payload_len(attribute), sizeof link->address);
-      std::memcpy(link->address, mnl_attr_get_payload(attribute), length);
+    case IFLA_ADDRESS:
+      length = std::min(length, sizeof link->address);
+      std::memcpy(link->address, payload, length);
       link->address_length = static_cast<uint32_t>(length);
       break;
-    }
     case IFLA_LINKINFO:
-      mnl_attr_parse_nested(attribute, ReadLinkInfo, link);
+      ForEachAttribute(payload, length, [link](uint16_t inner, const uint8_t* text, size_t bytes) {
+        if (inner == IFLA_INFO_KIND) CopyText(text, bytes, link->kind, sizeof link->kind);
+      });
       break;
     default:
       break;
   }
-  return MNL_CB_OK;
 }
 
-template <bool kWithAttributes>
-int ReadLinkMessage(const nlmsghdr* message, void* context) {
-  if (message->nlmsg_type != RTM_NEWLINK) return MNL_CB_OK;
-  if (message->nlmsg_len < mnl_nlmsg_size(sizeof(ifinfomsg))) return MNL_CB_OK;
-  auto* header = static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
-  LinkRecord link;
-  link.index = static_cast<uint32_t>(header->ifi_index);
-  link.hardware_type = header->ifi_type;
-  link.flags = header->ifi_flags;
-  if (kWithAttributes) mnl_attr_parse(message, sizeof(ifinfomsg), ReadLinkAttribute, &link);
-  // libmnl is C: no exception may travel through it.
-  try {
-    static_cast<std::vector<LinkRecord>*>(context)->push_back(link);
-  } catch (...) {
-    errno = ENOMEM;
-    return MNL_CB_ERROR;
-  }
-  return MNL_CB_OK;
+bool ReadWholeLink(const nlmsghdr* message, LinkRecord* link) {
+  return ReadLinkMessage(message, true, link);
+}
+
+bool ReadLinkHeader(const nlmsghdr* message, LinkRecord* link) {
+  return ReadLinkMessage(message, false, link);
 }
 
 }  // namespace
 
-nlmsghdr* BuildLinkDumpRequest(void* request) {
-  std::memset(request, 0, kLinkRequestBytes);
-  nlmsghdr* message = mnl_nlmsg_put_header(request);
-  message->nlmsg_type = RTM_GETLINK;
-  message->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+nlmsghdr* PutLinkDump(void* buf, uint32_t seq) {
+  nlmsghdr* message = PutRequestHeader(buf, RTM_GETLINK, NLM_F_DUMP, seq);
   auto* header = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message, sizeof(ifinfomsg)));
   header->ifi_family = AF_UNSPEC;
   mnl_attr_put_u32(message, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
   return message;
 }
 
+nlmsghdr* PutLinkQuery(void* buf, uint32_t seq, uint32_t ifindex) {
+  nlmsghdr* message = PutRequestHeader(buf, RTM_GETLINK, 0, seq);
+  auto* link = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message, sizeof(ifinfomsg)));
+  link->ifi_family = AF_UNSPEC;
+  link->ifi_index = static_cast<int>(ifindex);
+  return message;
+}
+
+bool ReadLinkMessage(const nlmsghdr* message, bool with_attributes, LinkRecord* link) {
+  if (message->nlmsg_type != RTM_NEWLINK) return false;
+  if (message->nlmsg_len < mnl_nlmsg_size(sizeof(ifinfomsg))) return false;
+  auto* header = static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
+  *link = LinkRecord{};
+  link->index = static_cast<uint32_t>(header->ifi_index);
+  link->hardware_type = header->ifi_type;
+  link->flags = header->ifi_flags;
+  if (with_attributes) {
+    ForEachAttribute(message, sizeof(ifinfomsg),
+                     [link](uint16_t type, const uint8_t* payload, size_t length) {
+                       ReadLinkAttribute(type, payload, length, link);
+                     });
+  }
+  return true;
+}
+
 int ParseLinkDatagram(const void* data, size_t length, uint32_t seq, uint32_t portid,
                       void* context) {
-  return mnl_cb_run(data, length, seq, portid, ReadLinkMessage<true>, context);
+  return RunCallbacks(data, length, seq, portid, AppendRead<LinkRecord, ReadWholeLink>, context);
 }
 
 int ParseLinkHeaders(const void* data, size_t length, uint32_t seq, uint32_t portid,
                      void* context) {
-  return mnl_cb_run(data, length, seq, portid, ReadLinkMessage<false>, context);
+  return RunCallbacks(data, length, seq, portid, AppendRead<LinkRecord, ReadLinkHeader>, context);
 }
 
-}  // namespace vornix::adapters
+}  // namespace vornix::rtnl

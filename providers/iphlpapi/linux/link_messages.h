@@ -1,4 +1,5 @@
-// Links as rtnetlink reports them (RTM_NEWLINK messages of a dump).
+// Links as rtnetlink reports them (RTM_NEWLINK messages of a dump or of a
+// single-link query), read without I/O.
 #pragma once
 
 #include <linux/netlink.h>
@@ -7,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace vornix::adapters {
+namespace vornix::rtnl {
 
 struct LinkRecord {
-  uint32_t index = 0;
+  uint32_t index = 0;           // ifindex; 0 until a link was read
   uint16_t hardware_type = 0;   // ARPHRD_*
   uint32_t flags = 0;           // IFF_*
   char name[16] = {};           // IFNAMSIZ
@@ -19,18 +20,19 @@ struct LinkRecord {
   char kind[32] = {};  // IFLA_INFO_KIND ("veth", "bridge"), empty for hardware
 };
 
-// Fills request (at least kLinkRequestBytes) with a dump request for every
-// link, statistics left out. Returns the header.
-inline constexpr size_t kLinkRequestBytes = 64;
-nlmsghdr* BuildLinkDumpRequest(void* request);
+// Requests (buf of kRequestBytes, netlink_socket.h): every link, statistics
+// left out; one link by index.
+nlmsghdr* PutLinkDump(void* buf, uint32_t seq);
+nlmsghdr* PutLinkQuery(void* buf, uint32_t seq, uint32_t ifindex);
 
-// A DumpParser (netlink_dump.h): appends the links of one datagram to the
-// std::vector<LinkRecord> at context.
+// Reads an RTM_NEWLINK message into *link; with_attributes false reads only
+// its header (index, type, flags). False for any other message.
+bool ReadLinkMessage(const nlmsghdr* message, bool with_attributes, LinkRecord* link);
+
+// DumpParsers (netlink_socket.h): append the links of one datagram to the
+// std::vector<LinkRecord> at context, whole or header only.
 int ParseLinkDatagram(const void* data, size_t length, uint32_t seq, uint32_t portid,
                       void* context);
-
-// Like ParseLinkDatagram, but reads only each message's header (index,
-// type, flags), leaving names, addresses and kinds empty.
 int ParseLinkHeaders(const void* data, size_t length, uint32_t seq, uint32_t portid, void* context);
 
-}  // namespace vornix::adapters
+}  // namespace vornix::rtnl

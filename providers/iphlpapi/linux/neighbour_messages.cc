@@ -1,4 +1,5 @@
 #include "neighbour_messages.h"
+#include "message_reading.h"
 
 #include <libmnl/libmnl.h>
 #include <linux/neighbour.h>
@@ -56,13 +57,13 @@ NeighbourVerdict ClassifyNeighbour(const Neighbour& neighbour) {
 
 int ReadNeighbourReply(const void* buf, size_t length, uint32_t seq, uint32_t port,
                        NeighbourWatch* watch) {
-  return mnl_cb_run(buf, length, seq, port, ReadReplyMessage, watch);
+  return rtnl::RunCallbacks(buf, length, seq, port, ReadReplyMessage, watch);
 }
 
 int ReadNeighbourEvents(const void* buf, size_t length, NeighbourWatch* watch) {
   // Notifications carry the sequence number and port of whichever request
   // caused them, so neither is checked; the socket takes only the kernel's.
-  int status = mnl_cb_run(buf, length, 0, 0, ReadEventMessage, watch);
+  int status = rtnl::RunCallbacks(buf, length, 0, 0, ReadEventMessage, watch);
   return status == MNL_CB_ERROR ? MNL_CB_OK : status;
 }
 

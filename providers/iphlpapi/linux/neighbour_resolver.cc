@@ -5,12 +5,13 @@
 #include <chrono>
 #include <cstring>
 
+#include "address_messages.h"
 #include "arp_interface_messages.h"
-#include "arp_netlink.h"
 #include "arp_requests.h"
 #include "arp_trigger.h"
 #include "neighbour_messages.h"
 #include "neighbour_settings.h"
+#include "netlink_socket.h"
 #include "route_messages.h"
 #include "vornix/iphlpapi.h"
 
@@ -18,12 +19,16 @@ namespace vornix::arp {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using rtnl::Exchange;
+using rtnl::kReceiveBufferSize;
+using rtnl::kRequestBytes;
+using rtnl::NetlinkSocket;
 
 // The interface that carries address, or 0 when none does.
 uint32_t InterfaceCarrying(NetlinkSocket& requests, uint32_t address) {
-  alignas(nlmsghdr) char request[kArpRequestSize];
+  alignas(nlmsghdr) char request[kRequestBytes];
   AddressOwner owner{address, 0};
-  int error = Exchange(requests, PutAddressDump(request, requests.NextSequence()),
+  int error = Exchange(requests, rtnl::PutAddressDump(request, requests.NextSequence()),
                        [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
                          return ReadAddressDump(buf, length, seq, port, &owner);
                        });
@@ -32,7 +37,7 @@ uint32_t InterfaceCarrying(NetlinkSocket& requests, uint32_t address) {
 
 Route LookUpRoute(NetlinkSocket& requests, uint32_t destination, uint32_t source,
                   uint32_t ifindex) {
-  alignas(nlmsghdr) char request[kArpRequestSize];
+  alignas(nlmsghdr) char request[kRequestBytes];
   Route route;
   int error = Exchange(
       requests, PutRouteQuery(request, requests.NextSequence(), destination, source, ifindex),
@@ -44,7 +49,7 @@ Route LookUpRoute(NetlinkSocket& requests, uint32_t destination, uint32_t source
 
 // The kernel's current entry for the watched neighbour (absent: not known).
 Neighbour QueryNeighbour(NetlinkSocket& requests, const NeighbourWatch& wanted) {
-  alignas(nlmsghdr) char request[kArpRequestSize];
+  alignas(nlmsghdr) char request[kRequestBytes];
   NeighbourWatch watch = wanted;
   watch.entry = Neighbour{};
   int error = Exchange(
@@ -57,7 +62,7 @@ Neighbour QueryNeighbour(NetlinkSocket& requests, const NeighbourWatch& wanted) 
 }
 
 std::chrono::milliseconds BudgetFor(NetlinkSocket& requests, uint32_t ifindex) {
-  alignas(nlmsghdr) char request[kArpRequestSize];
+  alignas(nlmsghdr) char request[kRequestBytes];
   ProbeSettingsSearch search;
   search.ifindex = ifindex;
   int error = Exchange(requests, PutNeighbourTableDump(request, requests.NextSequence()),
@@ -76,9 +81,9 @@ uint32_t Answer(const uint8_t* bytes, HardwareAddress* found) {
 uint32_t AnswerOwnAddress(NetlinkSocket& requests, uint32_t address, HardwareAddress* found) {
   uint32_t ifindex = InterfaceCarrying(requests, address);
   if (ifindex == 0) return VORNIX_ERROR_BAD_NET_NAME;  // 127.0.0.2 and the like
-  alignas(nlmsghdr) char request[kArpRequestSize];
-  LinkHardware link;
-  int error = Exchange(requests, PutLinkQuery(request, requests.NextSequence(), ifindex),
+  alignas(nlmsghdr) char request[kRequestBytes];
+  LinkRecord link;
+  int error = Exchange(requests, rtnl::PutLinkQuery(request, requests.NextSequence(), ifindex),
                        [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
                          return ReadLinkReply(buf, length, seq, port, ifindex, &link);
                        });

@@ -1,4 +1,5 @@
 #include "neighbour_settings.h"
+#include "message_reading.h"
 
 #include <libmnl/libmnl.h>
 #include <linux/neighbour.h>
@@ -69,7 +70,7 @@ int ReadTableMessage(const nlmsghdr* message, void* data) {
 
 int ReadNeighbourTableDump(const void* buf, size_t length, uint32_t seq, uint32_t port,
                            ProbeSettingsSearch* search) {
-  return mnl_cb_run(buf, length, seq, port, ReadTableMessage, search);
+  return rtnl::RunCallbacks(buf, length, seq, port, ReadTableMessage, search);
 }
 
 ProbeSettings ChosenSettings(const ProbeSettingsSearch& search) {

@@ -5,28 +5,34 @@ namespace {
 
 constexpr int kAttempts = 4;
 
-DumpStatus DumpLinks(NetlinkSocket* socket, bool headers_only, std::vector<LinkRecord>* links) {
-  alignas(nlmsghdr) char request[kLinkRequestBytes];
-  return RunDump(socket, BuildLinkDumpRequest(request),
-                 headers_only ? ParseLinkHeaders : ParseLinkDatagram, links);
-}
-
-DumpStatus DumpAddresses(NetlinkSocket* socket, std::vector<AddressRecord>* addresses) {
-  alignas(nlmsghdr) char request[kAddressRequestBytes];
-  return RunDump(socket, BuildAddressDumpRequest(request), ParseAddressDatagram, addresses);
+// One dump into records; false when it failed. *interrupted is set when the
+// kernel flagged it.
+bool Dump(NetlinkSocket& socket, nlmsghdr* (*put)(void*, uint32_t), rtnl::DumpParser parse,
+          void* records, bool* interrupted) {
+  alignas(nlmsghdr) char request[rtnl::kRequestBytes];
+  return rtnl::Exchange(
+             socket, put(request, socket.NextSequence()),
+             [&](const void* data, size_t length, uint32_t seq, uint32_t portid) {
+               return parse(data, length, seq, portid, records);
+             },
+             interrupted) == 0;
 }
 
 }  // namespace
 
-bool FetchNetworkSnapshot(NetlinkSocket* socket, bool headers_only, NetworkSnapshot* out) {
+bool FetchNetworkSnapshot(NetlinkSocket& socket, bool headers_only, NetworkSnapshot* out) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     out->links.clear();
     out->addresses.clear();
-    DumpStatus links = DumpLinks(socket, headers_only, &out->links);
-    if (links == DumpStatus::kFailed) return false;
-    DumpStatus addresses = DumpAddresses(socket, &out->addresses);
-    if (addresses == DumpStatus::kFailed) return false;
-    if (links == DumpStatus::kComplete && addresses == DumpStatus::kComplete) return true;
+    bool interrupted = false;
+    if (!Dump(socket, rtnl::PutLinkDump,
+              headers_only ? rtnl::ParseLinkHeaders : rtnl::ParseLinkDatagram, &out->links,
+              &interrupted) ||
+        !Dump(socket, rtnl::PutAddressDump, rtnl::ParseAddressDatagram, &out->addresses,
+              &interrupted)) {
+      return false;
+    }
+    if (!interrupted) return true;
   }
   return false;
 }

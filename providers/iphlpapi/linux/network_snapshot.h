@@ -6,9 +6,13 @@
 
 #include "address_messages.h"
 #include "link_messages.h"
-#include "netlink_dump.h"
+#include "netlink_socket.h"
 
 namespace vornix::adapters {
+
+using rtnl::AddressRecord;
+using rtnl::LinkRecord;
+using rtnl::NetlinkSocket;
 
 struct NetworkSnapshot {
   std::vector<LinkRecord> links;         // in the kernel's order
@@ -20,6 +24,6 @@ struct NetworkSnapshot {
 // a few times at most. False when no consistent pair could be read. With
 // headers_only, links carry only what their message header holds (index,
 // type, flags): enough to size the list.
-bool FetchNetworkSnapshot(NetlinkSocket* socket, bool headers_only, NetworkSnapshot* out);
+bool FetchNetworkSnapshot(NetlinkSocket& socket, bool headers_only, NetworkSnapshot* out);
 
 }  // namespace vornix::adapters

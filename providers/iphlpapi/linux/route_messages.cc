@@ -1,4 +1,5 @@
 #include "route_messages.h"
+#include "message_reading.h"
 
 #include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
@@ -38,7 +39,7 @@ RouteVerdict ClassifyRoute(const Route& route) {
 }
 
 int ReadRouteReply(const void* buf, size_t length, uint32_t seq, uint32_t port, Route* route) {
-  return mnl_cb_run(buf, length, seq, port, ReadRoute, route);
+  return rtnl::RunCallbacks(buf, length, seq, port, ReadRoute, route);
 }
 
 }  // namespace vornix::arp

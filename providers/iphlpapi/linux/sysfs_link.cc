@@ -25,8 +25,9 @@ std::string ReadAttribute(const std::string& path) {
   return std::string(text, static_cast<size_t>(got));
 }
 
-// "aa:bb:cc:..." as sysfs prints a hardware address.
-std::string SysfsAddressText(const LinkRecord& link) {
+}  // namespace
+
+std::string HardwareAddressText(const LinkRecord& link) {
   std::string text;
   char part[4];
   for (uint32_t i = 0; i < link.address_length; ++i) {
@@ -36,13 +37,11 @@ std::string SysfsAddressText(const LinkRecord& link) {
   return text;
 }
 
-}  // namespace
-
 bool SysfsShowsLink(const LinkRecord& link) {
   if (link.name[0] == '\0' || link.name[0] == '.') return false;
   std::string index = ReadAttribute(LinkPath(link, "ifindex"));
   if (index.empty() || std::strtoul(index.c_str(), nullptr, 10) != link.index) return false;
-  std::string expected = SysfsAddressText(link);
+  std::string expected = HardwareAddressText(link);
   std::string shown = ReadAttribute(LinkPath(link, "address"));
   if (shown.compare(0, expected.size(), expected) != 0) return false;
   // Only the first 8 bytes of a longer address were kept: a prefix match is all there is.

@@ -7,9 +7,16 @@
 // (same ifindex and hardware address) as the one netlink reported.
 #pragma once
 
+#include <string>
+
 #include "link_messages.h"
 
 namespace vornix::adapters {
+
+using rtnl::LinkRecord;
+
+// The link's hardware address as sysfs (and ip) print it: "02:00:5e:10:00:01".
+std::string HardwareAddressText(const LinkRecord& link);
 
 // True when /sys/class/net/<name> is this link.
 bool SysfsShowsLink(const LinkRecord& link);

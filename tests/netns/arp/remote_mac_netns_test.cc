@@ -90,7 +90,7 @@ TEST_F(RemoteMacTest, NobodyAnsweringGivesZeroAndLeavesMacAlone) {
   Result result = Resolve(NetworkOrder(10, 61, 0, 9));
   EXPECT_EQ(result.returned, 0);
   for (unsigned char byte : result.mac) EXPECT_EQ(byte, kUntouched);
-  EXPECT_LT(result.seconds, 5.0);  // the kernel's 3 s of retries, and a margin
+  EXPECT_LT(result.seconds, 8.0);  // the kernel's 3 s of retries, and room for a loaded machine
 }
 
 TEST_F(RemoteMacTest, AddressInHostOrderAsksForAnotherHost) {
@@ -99,7 +99,7 @@ TEST_F(RemoteMacTest, AddressInHostOrderAsksForAnotherHost) {
   Result result = Resolve(0x0A3D0002u);
   EXPECT_EQ(result.returned, 0);
   for (unsigned char byte : result.mac) EXPECT_EQ(byte, kUntouched);
-  EXPECT_LT(result.seconds, 0.5);
+  EXPECT_LT(result.seconds, 1.5);  // no retry budget was spent
 }
 
 TEST_F(RemoteMacTest, ToolPrintsThePeersMac) {

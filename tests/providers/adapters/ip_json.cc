@@ -13,15 +13,24 @@ struct Json {
   enum Kind { kNull, kScalar, kString, kArray, kObject } kind = kNull;
   std::string text;  // strings and the spelling of numbers and literals
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  struct Member;
+  std::vector<Member> members;
 
-  const Json* Find(const std::string& key) const {
-    for (const auto& [name, value] : members) {
-      if (name == key) return &value;
-    }
-    return nullptr;
-  }
+  const Json* Find(const std::string& key) const;
 };
+
+// A named member of an object (a std::pair would need Json complete).
+struct Json::Member {
+  std::string name;
+  Json value;
+};
+
+const Json* Json::Find(const std::string& key) const {
+  for (const auto& [name, value] : members) {
+    if (name == key) return &value;
+  }
+  return nullptr;
+}
 
 class Reader {
  public:
@@ -89,7 +98,7 @@ class Reader {
       if (pos_ >= text_.size() || text_[pos_] != '"') return Fail();
       std::string key = String();
       if (!Eat(':')) return Fail();
-      object.members.emplace_back(key, Value());
+      object.members.push_back({key, Value()});
     } while (ok_ && Eat(','));
     return Eat('}') ? object : Fail();
   }

@@ -9,46 +9,39 @@
 #include "address_messages.h"
 #include "fixture_links.h"
 #include "link_messages.h"
-#include "netlink_dump.h"
+#include "netlink_socket.h"
 #include "netns.h"
 
 namespace {
 
-using namespace vornix::adapters;
+using namespace vornix::rtnl;
 
-struct Recording {
-  DumpParser parse;
-  void* records;
-  FILE* file;
-};
-
-int RecordDatagram(const void* data, size_t length, uint32_t seq, uint32_t portid, void* context) {
-  auto* recording = static_cast<Recording*>(context);
-  std::fwrite(data, 1, length, recording->file);
-  return recording->parse(data, length, seq, portid, recording->records);
-}
-
-bool Record(NetlinkSocket* socket, nlmsghdr* request, DumpParser parse, void* records,
+// Sends request and writes every reply datagram to path as it is parsed.
+bool Record(NetlinkSocket& socket, nlmsghdr* request, DumpParser parse, void* records,
             const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  Recording recording{parse, records, file};
-  DumpStatus status = RunDump(socket, request, RecordDatagram, &recording);
-  return std::fclose(file) == 0 && status == DumpStatus::kComplete;
+  bool interrupted = false;
+  int error = Exchange(
+      socket, request,
+      [&](const void* data, size_t length, uint32_t seq, uint32_t portid) {
+        std::fwrite(data, 1, length, file);
+        return parse(data, length, seq, portid, records);
+      },
+      &interrupted);
+  return std::fclose(file) == 0 && error == 0 && !interrupted;
 }
 
 bool RecordDumps(const std::string& dir) {
   NetlinkSocket socket;
-  if (!OpenNetlinkSocket(&socket)) return false;
+  if (!socket.Open(0)) return false;
   std::vector<LinkRecord> links;
   std::vector<AddressRecord> addresses;
-  alignas(nlmsghdr) char link_request[kLinkRequestBytes];
-  alignas(nlmsghdr) char address_request[kAddressRequestBytes];
-  bool ok = Record(&socket, BuildLinkDumpRequest(link_request), ParseLinkDatagram, &links,
+  alignas(nlmsghdr) char request[kRequestBytes];
+  bool ok = Record(socket, PutLinkDump(request, socket.NextSequence()), ParseLinkDatagram, &links,
                    dir + "/links.bin") &&
-            Record(&socket, BuildAddressDumpRequest(address_request), ParseAddressDatagram,
+            Record(socket, PutAddressDump(request, socket.NextSequence()), ParseAddressDatagram,
                    &addresses, dir + "/addresses.bin");
-  CloseNetlinkSocket(&socket);
   std::printf("%zu links, %zu addresses\n", links.size(), addresses.size());
   return ok;
 }

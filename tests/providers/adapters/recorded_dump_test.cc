@@ -17,12 +17,14 @@
 #include "adapter_records.h"
 #include "ip_json.h"
 #include "link_messages.h"
-#include "netlink_dump.h"
+#include "netlink_socket.h"
+#include "sysfs_link.h"
 
 namespace vornix::test {
 namespace {
 
 using namespace vornix::adapters;
+using namespace vornix::rtnl;
 
 std::string ReadFixture(const std::string& name) {
   std::ifstream in(std::string(VORNIX_ADAPTERS_FIXTURES) + "/" + name, std::ios::binary);
@@ -46,16 +48,6 @@ Dump LoadDump(const std::string& name) {
     dump.portid = header.nlmsg_pid;
   }
   return dump;
-}
-
-std::string MacText(const LinkRecord& link) {
-  std::string text;
-  char part[4];
-  for (uint32_t i = 0; i < link.address_length; ++i) {
-    std::snprintf(part, sizeof part, i ? ":%02x" : "%02x", link.address[i]);
-    text += part;
-  }
-  return text;
 }
 
 class RecordedDump : public ::testing::Test {
@@ -104,7 +96,7 @@ TEST_F(RecordedDump, LinksCarryWhatIpShows) {
     ASSERT_NE(link, nullptr) << shown.name;
     EXPECT_EQ(link->index, shown.index) << shown.name;
     EXPECT_EQ((link->flags & IFF_UP) != 0, shown.HasFlag("UP")) << shown.name;
-    EXPECT_EQ(MacText(*link), shown.address) << shown.name;
+    EXPECT_EQ(HardwareAddressText(*link), shown.address) << shown.name;
   }
   EXPECT_EQ(Link("lo")->hardware_type, ARPHRD_LOOPBACK);
   EXPECT_EQ(Link("vfive")->hardware_type, ARPHRD_ETHER);

@@ -33,8 +33,8 @@ TEST(AddressDump, FindsTheInterfaceCarryingAnAddress) {
   EXPECT_EQ(Carrier("0.0.0.0"), 0u);
 }
 
-LinkHardware Link(uint32_t ifindex) {
-  LinkHardware link;
+LinkRecord Link(uint32_t ifindex) {
+  LinkRecord link;
   test::Replay(test::LoadRecording("link"),
                [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
                  return ReadLinkReply(buf, length, seq, port, ifindex, &link);
@@ -43,22 +43,22 @@ LinkHardware Link(uint32_t ifindex) {
 }
 
 TEST(LinkReply, GivesTheInterfacesOwnAddress) {
-  LinkHardware link = Link(kVethIndex);
+  LinkRecord link = Link(kVethIndex);
   ASSERT_TRUE(HasEthernetAddress(link));
   const uint8_t own[6] = {0x02, 0x00, 0x00, 0x00, 0x01, 0x01};
   EXPECT_EQ(0, std::memcmp(link.address, own, 6));
-  EXPECT_FALSE(Link(kVethIndex + 1).present);
+  EXPECT_EQ(Link(kVethIndex + 1).index, 0u);  // not in the reply
 }
 
 TEST(LinkReply, LoopbackHasNoEthernetAddress) {
-  LinkHardware loopback;
-  loopback.present = true;
-  loopback.type = ARPHRD_LOOPBACK;
-  loopback.length = 6;
+  LinkRecord loopback;
+  loopback.index = 1;
+  loopback.hardware_type = ARPHRD_LOOPBACK;
+  loopback.address_length = 6;
   EXPECT_FALSE(HasEthernetAddress(loopback));
-  loopback.type = ARPHRD_ETHER;
+  loopback.hardware_type = ARPHRD_ETHER;
   EXPECT_TRUE(HasEthernetAddress(loopback));
-  loopback.length = 0;
+  loopback.address_length = 0;
   EXPECT_FALSE(HasEthernetAddress(loopback));
 }
 

@@ -16,18 +16,20 @@
 #include <cstring>
 #include <string>
 
+#include "address_messages.h"
 #include "arp_interface_messages.h"
-#include "arp_netlink.h"
 #include "arp_requests.h"
 #include "arp_trigger.h"
 #include "neighbour_messages.h"
 #include "neighbour_settings.h"
+#include "netlink_socket.h"
 #include "netns.h"
 #include "route_messages.h"
 
 namespace {
 
 using namespace vornix::arp;
+using namespace vornix::rtnl;
 
 struct Output {
   std::string folder;
@@ -72,7 +74,7 @@ void Record(Output& out, NetlinkSocket& socket, const nlmsghdr* request, const s
 
 void RecordRoute(Output& out, NetlinkSocket& socket, const char* name, const char* about,
                  const char* destination, const char* source, uint32_t ifindex) {
-  char request[kArpRequestSize];
+  char request[kRequestBytes];
   Route route;
   Record(out, socket,
          PutRouteQuery(request, socket.NextSequence(), inet_addr(destination),
@@ -84,7 +86,7 @@ void RecordRoute(Output& out, NetlinkSocket& socket, const char* name, const cha
 
 void RecordNeighbour(Output& out, NetlinkSocket& socket, const char* name, const char* about,
                      uint32_t ifindex, const char* destination) {
-  char request[kArpRequestSize];
+  char request[kRequestBytes];
   NeighbourWatch watch{ifindex, inet_addr(destination), {}};
   Record(out, socket, PutNeighbourQuery(request, socket.NextSequence(), ifindex, watch.destination),
          name, about, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
@@ -137,7 +139,7 @@ void RecordInside(Output& out) {
                "10.77.0.9");
   RecordNeighbour(out, requests, "neighbour_failed", "entry of 10.77.0.9 after failing", veth,
                   "10.77.0.9");
-  char request[kArpRequestSize];
+  char request[kRequestBytes];
   ProbeSettingsSearch search;
   search.ifindex = veth;
   Record(out, requests, PutNeighbourTableDump(request, requests.NextSequence()), "neighbour_tables",
@@ -151,7 +153,7 @@ void RecordInside(Output& out) {
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadAddressDump(buf, length, seq, port, &owner);
          });
-  LinkHardware link;
+  LinkRecord link;
   Record(out, requests, PutLinkQuery(request, requests.NextSequence(), veth), "link",
          "link record of arp0, MAC 02:00:00:00:01:01",
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {

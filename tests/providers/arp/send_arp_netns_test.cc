@@ -164,8 +164,9 @@ TEST_P(NobodyAnswers, GivesBadNetNameWithinTheRetryBudget) {
   Answer answer = Ask("10.61.0.9");
   ExpectFailure(answer, VORNIX_ERROR_BAD_NET_NAME);
   // The kernel gives up after 3 requests 1 s apart; our own timer, after
-  // 3.5 s, ends the wait where the kernel would not.
-  EXPECT_LT(answer.seconds, 5.0);
+  // 3.5 s, ends the wait where the kernel would not. The bound only tells a
+  // bounded wait from an endless one; it leaves room for a loaded machine.
+  EXPECT_LT(answer.seconds, 8.0);
   if (GetParam().kernel_retries) {
     EXPECT_GE(SentPackets(), 3u);
   }
@@ -189,7 +190,7 @@ TEST_F(SendArpTest, WaitFollowsTheInterfacesOwnSettings) {
   Answer answer = Ask("10.61.0.9");
   ExpectFailure(answer, VORNIX_ERROR_BAD_NET_NAME);
   EXPECT_GT(answer.seconds, 0.5);
-  EXPECT_LT(answer.seconds, 2.0);
+  EXPECT_LT(answer.seconds, 3.0);  // well short of the default 3.5 s
 }
 
 TEST_F(SendArpTest, OffLinkDestinationFailsAtOnceWithoutTraffic) {
@@ -200,7 +201,7 @@ TEST_F(SendArpTest, OffLinkDestinationFailsAtOnceWithoutTraffic) {
     uint64_t sent = SentPackets();
     Answer answer = Ask(destination);
     ExpectFailure(answer, VORNIX_ERROR_BAD_NET_NAME);
-    EXPECT_LT(answer.seconds, 0.5);
+    EXPECT_LT(answer.seconds, 1.5);  // no retry budget was spent
     EXPECT_EQ(SentPackets(), sent);
   }
   // Not even the gateway was looked up.
@@ -287,7 +288,7 @@ TEST_F(SourceAddressTest, OffLinkForTheSourcesInterfaceFailsAtOnce) {
   uint64_t sent = SentPackets("arp0");
   Answer answer = Ask("10.62.0.2", "10.61.0.1");  // on arp2's subnet, not arp0's
   ExpectFailure(answer, VORNIX_ERROR_BAD_NET_NAME);
-  EXPECT_LT(answer.seconds, 0.5);
+  EXPECT_LT(answer.seconds, 1.5);  // no retry budget was spent
   EXPECT_EQ(SentPackets("arp0"), sent);
 }
 

@@ -1,0 +1,92 @@
+// A route netlink socket, the framing of the requests sent on it, and one
+// request-and-replies exchange over it. Transport only: turning replies into
+// records is the reader's job, so the same readers also take bytes recorded
+// to a file. Every call opens sockets of its own, so concurrent callers
+// share nothing.
+#pragma once
+
+#include <libmnl/libmnl.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+namespace vornix::rtnl {
+
+// Big enough for any datagram the kernel sends: it sizes dump datagrams to
+// the reader's buffer, up to 32 KiB, and single replies are a few kilobytes.
+inline constexpr size_t kReceiveBufferSize = 32768;
+inline constexpr int kReplyTimeoutMs = 1000;
+
+// Every request builder writes one message at the start of a buffer of at
+// least kRequestBytes.
+inline constexpr size_t kRequestBytes = 256;
+
+// A reader of one received datagram, in the shape of mnl_cb_run: answers
+// MNL_CB_OK for more to come, MNL_CB_STOP at the end, MNL_CB_ERROR (errno
+// set) on failure.
+using DumpParser = int (*)(const void* data, size_t length, uint32_t seq, uint32_t portid,
+                           void* context);
+
+class NetlinkSocket {
+ public:
+  NetlinkSocket() = default;
+  ~NetlinkSocket();
+  NetlinkSocket(const NetlinkSocket&) = delete;
+  NetlinkSocket& operator=(const NetlinkSocket&) = delete;
+
+  // Opens a socket in the calling thread's namespace, on a port of its own
+  // that takes messages from the kernel only; joins the multicast group
+  // when group is not 0. False on failure.
+  bool Open(unsigned group);
+  int fd() const;
+  uint32_t port() const { return port_; }
+  uint32_t NextSequence();
+
+  bool Send(const nlmsghdr* message);
+  // Receives one datagram into buf: its size, 0 after timeout_ms without
+  // one, -1 with errno set (ENOBUFS: notifications were lost).
+  ssize_t Receive(void* buf, size_t size, int timeout_ms);
+
+ private:
+  mnl_socket* socket_ = nullptr;
+  uint32_t port_ = 0;
+  uint32_t sequence_ = 0;
+};
+
+// Zeroes buf (kRequestBytes) and writes a request header into it.
+nlmsghdr* PutRequestHeader(void* buf, uint16_t type, uint16_t flags, uint32_t seq);
+
+// True when any message in data carries NLM_F_DUMP_INTR: the configuration
+// changed while the kernel was dumping it.
+bool DumpInterrupted(const void* data, size_t length);
+
+// Sends request, then hands each reply datagram to read(buf, length, seq,
+// port) until it answers other than MNL_CB_OK. Returns 0, or the error that
+// ended the exchange: the kernel's (from NLMSG_ERROR), EPROTO or ESRCH for
+// a message of another exchange (sequence or port), ETIMEDOUT when the
+// kernel went quiet. When interrupted is given, it is set if the kernel
+// flagged the dump as inconsistent; such a dump is still read to its end.
+template <typename Read>
+int Exchange(NetlinkSocket& socket, const nlmsghdr* request, Read read,
+             bool* interrupted = nullptr) {
+  constexpr int kMostDatagrams = 1024;
+  if (!socket.Send(request)) return errno != 0 ? errno : EIO;
+  alignas(nlmsghdr) char buf[kReceiveBufferSize];
+  for (int datagram = 0; datagram < kMostDatagrams; ++datagram) {
+    ssize_t got = socket.Receive(buf, sizeof buf, kReplyTimeoutMs);
+    if (got == 0) return ETIMEDOUT;
+    if (got < 0) return errno != 0 ? errno : EIO;
+    if (interrupted != nullptr && DumpInterrupted(buf, static_cast<size_t>(got))) {
+      *interrupted = true;
+    }
+    errno = 0;
+    int status = read(buf, static_cast<size_t>(got), request->nlmsg_seq, socket.port());
+    if (status == MNL_CB_ERROR) return errno != 0 ? errno : EPROTO;
+    if (status == MNL_CB_STOP) return 0;
+  }
+  return EMSGSIZE;
+}
+
+}  // namespace vornix::rtnl
