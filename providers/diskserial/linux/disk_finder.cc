@@ -109,16 +109,16 @@ std::vector<std::string> FixedDiskDirs(const SystemFiles& files) {
 
 bool FindDisk(const SystemFiles& files, DeviceNumber root, int32_t drive, Disk* disk) {
   if (drive < 0) return false;
-  std::vector<std::string> fixed = FixedDiskDirs(files);
   std::optional<std::string> root_disk = RootDiskDir(files, root);
-  if (root_disk) std::erase(fixed, *root_disk);
   size_t index = static_cast<size_t>(drive);
   std::string dir;
-  if (root_disk) {
-    if (index == 0) dir = *root_disk;
-    if (index > 0 && index - 1 < fixed.size()) dir = fixed[index - 1];
-  } else if (index < fixed.size()) {
-    dir = fixed[index];
+  if (root_disk && index == 0) {
+    dir = *root_disk;  // the usual question needs no listing of every disk
+  } else {
+    std::vector<std::string> fixed = FixedDiskDirs(files);
+    if (root_disk) std::erase(fixed, *root_disk);
+    if (root_disk && index - 1 < fixed.size()) dir = fixed[index - 1];
+    if (!root_disk && index < fixed.size()) dir = fixed[index];
   }
   if (dir.empty()) return false;
   std::optional<DeviceNumber> number = ParseDeviceText(ReadAttribute(dir + "/dev").value_or(""));
