@@ -1,8 +1,7 @@
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include "host_module.h"
+#include "tool_directory.h"
 
 namespace vornix_info {
 namespace {
@@ -10,11 +9,8 @@ namespace {
 constexpr char kModuleFile[] = "libVornixDllFun.so";
 
 std::string ModuleBesideTool() {
-  char self[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return kModuleFile;
-  std::string path(self, static_cast<size_t>(length));
-  return path.substr(0, path.rfind('/') + 1) + kModuleFile;
+  std::string directory = ToolDirectory();
+  return directory.empty() ? kModuleFile : directory + kModuleFile;
 }
 
 template <typename Function>
