@@ -14,7 +14,7 @@ for part in "$@"; do
 done
 
 linux_packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
-                googletest libbenchmark-dev iproute2 clang-format xfsprogs)
+                googletest libbenchmark-dev iproute2 clang-format xfsprogs python3 procps e2fsprogs util-linux)
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld xvfb xdotool imagemagick
                   fonts-wqy-microhei locales)
 
@@ -33,7 +33,7 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo_if_needed apt-get update -q
-  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 
 # The Windows message-box test renders Chinese texts in a zh_CN locale.
