@@ -15,7 +15,7 @@ done
 
 linux_packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
                 googletest libbenchmark-dev iproute2 clang-format xfsprogs python3 procps e2fsprogs util-linux)
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld xvfb xdotool imagemagick
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld xvfb xdotool imagemagick fontconfig
                   fonts-wqy-microhei locales)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
