@@ -1,21 +1,13 @@
-#include <dlfcn.h>
-
 #include "host_module.h"
-#include "tool_directory.h"
+
+#include "module_file.h"
 
 namespace vornix_info {
 namespace {
 
-constexpr char kModuleFile[] = "libVornixDllFun.so";
-
-std::string ModuleBesideTool() {
-  std::string directory = ToolDirectory();
-  return directory.empty() ? kModuleFile : directory + kModuleFile;
-}
-
 template <typename Function>
 bool Bind(void* handle, const char* name, Function* out, std::string* error) {
-  *out = reinterpret_cast<Function>(dlsym(handle, name));
+  *out = reinterpret_cast<Function>(ResolveExport(handle, name));
   if (*out == nullptr) *error = std::string("the module has no export ") + name;
   return *out != nullptr;
 }
@@ -23,12 +15,8 @@ bool Bind(void* handle, const char* name, Function* out, std::string* error) {
 }  // namespace
 
 bool OpenHostModule(const std::string& path, HostModule* module, std::string* error) {
-  std::string file = path.empty() ? ModuleBesideTool() : path;
-  module->handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module->handle == nullptr) {
-    *error = "cannot load " + file + ": " + dlerror();
-    return false;
-  }
+  module->handle = LoadModuleFile(path.empty() ? ModuleBesideTool() : path, error);
+  if (module->handle == nullptr) return false;
   return Bind(module->handle, "GetComputerID", &module->get_computer_id, error) &&
          Bind(module->handle, "GetIPMAC", &module->get_ip_mac, error) &&
          Bind(module->handle, "GetNameAndMAC", &module->get_name_and_mac, error) &&
@@ -36,7 +24,7 @@ bool OpenHostModule(const std::string& path, HostModule* module, std::string* er
 }
 
 void CloseHostModule(HostModule* module) {
-  if (module->handle != nullptr) dlclose(module->handle);
+  if (module->handle != nullptr) ReleaseModuleFile(module->handle);
   *module = HostModule{};
 }
 
