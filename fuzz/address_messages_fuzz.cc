@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "address_messages.h"
+#include "arp_interface_messages.h"
 #include "fuzz_input.h"
-#include "iphlpapi/linux/address_messages.h"
-#include "iphlpapi/linux/arp_interface_messages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using vornix::fuzz::Require;

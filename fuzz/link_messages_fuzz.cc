@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "arp_interface_messages.h"
 #include "fuzz_input.h"
-#include "iphlpapi/linux/arp_interface_messages.h"
-#include "iphlpapi/linux/link_messages.h"
+#include "link_messages.h"
 
 namespace {
 

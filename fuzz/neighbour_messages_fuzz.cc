@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "iphlpapi/linux/neighbour_messages.h"
+#include "neighbour_messages.h"
 
 namespace {
 

@@ -175,10 +175,15 @@ TEST_F(ProviderInNamespace, ConcurrentCallsAgree) {
     std::vector<std::thread> threads;  // new threads start in this thread's namespace
     for (auto& mine : seen) {
       threads.emplace_back([&] {
-        for (int i = 0; i < 25 && mine.empty(); ++i) {
+        // Every fetch of a thread must give its first list again.
+        for (int i = 0; i < 25; ++i) {
           std::vector<std::string> now = Summaries(FetchAdapters(get_).adapters);
-          if (i > 0 && now != mine) mine = {"differs"};
-          if (i == 0) mine = now;
+          if (i == 0) {
+            mine = now;
+          } else if (now != mine) {
+            mine = {"differs"};
+            break;
+          }
         }
       });
     }
