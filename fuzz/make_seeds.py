@@ -11,8 +11,7 @@ import struct
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent
-ARP = ROOT / "tests/providers/arp/recordings"
-ADAPTERS = ROOT / "tests/providers/adapters/fixtures"
+RECORDINGS = ROOT / "tests/providers/recordings"
 
 RTM_NEWLINK, RTM_NEWADDR, RTM_NEWNEIGH, RTM_NEWNEIGHTBL = 16, 20, 28, 64
 
@@ -65,7 +64,7 @@ def keys_of(data):
 
 
 def datagrams(name):
-    for line in (ARP / f"{name}.hex").read_text().splitlines():
+    for line in (RECORDINGS / f"{name}.hex").read_text().splitlines():
         if line and not line.startswith(("#", "seq ")):
             yield bytes.fromhex(line)
 
@@ -81,7 +80,9 @@ def write_netlink(target, name, data):
 
 
 def main():
-    for path in sorted(ARP.glob("*.hex")):
+    for path in sorted(RECORDINGS.glob("*.hex")):
+        if path.stem.startswith("adapter_"):
+            continue
         target = {"link": "link_messages_fuzz", "addresses": "address_messages_fuzz",
                   "neighbour_tables": "neighbour_settings_fuzz"}.get(path.stem)
         if target is None:
@@ -89,9 +90,10 @@ def main():
                       else "neighbour_messages_fuzz")
         for n, data in enumerate(datagrams(path.stem)):
             write_netlink(target, f"{path.stem}_{n}", data)
-    write_netlink("link_messages_fuzz", "links_dump", (ADAPTERS / "links.bin").read_bytes())
+    # The adapter dumps, each whole, as the listing reads them.
+    write_netlink("link_messages_fuzz", "links_dump", b"".join(datagrams("adapter_links")))
     write_netlink("address_messages_fuzz", "addresses_dump",
-                  (ADAPTERS / "addresses.bin").read_bytes())
+                  b"".join(datagrams("adapter_addresses")))
 
     texts = {
         "dotted_quad_fuzz": ["192.168.0.1", "255.255.255.0", "0.0.0.0", "", "10.1",

@@ -1,5 +1,5 @@
 // The message parsers and the list layout, on netlink dumps recorded from
-// the namespace in fixture_links.h (see record_fixture.cc).
+// the namespace in fixture_links.h (see record_fixtures.cc).
 #include <gtest/gtest.h>
 #include <libmnl/libmnl.h>
 #include <net/if.h>
@@ -18,6 +18,7 @@
 #include "ip_json.h"
 #include "link_messages.h"
 #include "netlink_socket.h"
+#include "recording.h"
 #include "sysfs_link.h"
 
 namespace vornix::test {
@@ -27,7 +28,7 @@ using namespace vornix::adapters;
 using namespace vornix::rtnl;
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(VORNIX_ADAPTERS_FIXTURES) + "/" + name, std::ios::binary);
+  std::ifstream in(RecordingPath(name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -39,13 +40,12 @@ struct Dump {
   uint32_t portid = 0;
 };
 
+// A dump is a run of whole messages, so its datagrams joined read as one.
 Dump LoadDump(const std::string& name) {
-  Dump dump{ReadFixture(name)};
-  if (dump.bytes.size() >= sizeof(nlmsghdr)) {
-    nlmsghdr header;
-    std::memcpy(&header, dump.bytes.data(), sizeof header);
-    dump.seq = header.nlmsg_seq;
-    dump.portid = header.nlmsg_pid;
+  Recording recording = LoadRecording(name);
+  Dump dump{{}, recording.seq, recording.port};
+  for (const std::vector<uint8_t>& datagram : recording.datagrams) {
+    dump.bytes.append(datagram.begin(), datagram.end());
   }
   return dump;
 }
@@ -53,10 +53,10 @@ Dump LoadDump(const std::string& name) {
 class RecordedDump : public ::testing::Test {
  protected:
   void SetUp() override {
-    links_ = LoadDump("links.bin");
-    addresses_ = LoadDump("addresses.bin");
+    links_ = LoadDump("adapter_links");
+    addresses_ = LoadDump("adapter_addresses");
     bool ok = false;
-    ip_ = ParseIpAddrJson(ReadFixture("ip_addr.json"), &ok);
+    ip_ = ParseIpAddrJson(ReadFixture("adapter_ip_addr.json"), &ok);
     ASSERT_TRUE(ok && !links_.bytes.empty() && !addresses_.bytes.empty()) << "fixture missing";
     ASSERT_EQ(Parse(links_, ParseLinkDatagram, &snapshot_.links), MNL_CB_STOP);
     ASSERT_EQ(Parse(addresses_, ParseAddressDatagram, &snapshot_.addresses), MNL_CB_STOP);

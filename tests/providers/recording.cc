@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace vornix::arp::test {
+namespace vornix::test {
 namespace {
 
 std::vector<uint8_t> FromHex(const std::string& line) {
@@ -16,9 +16,13 @@ std::vector<uint8_t> FromHex(const std::string& line) {
 
 }  // namespace
 
+std::string RecordingPath(const std::string& file) {
+  return std::string(VORNIX_RECORDINGS_DIR) + "/" + file;
+}
+
 Recording LoadRecording(const std::string& name) {
   Recording recording;
-  std::ifstream file(std::string(ARP_RECORDINGS_DIR) + "/" + name + ".hex");
+  std::ifstream file(RecordingPath(name + ".hex"));
   std::string line;
   while (std::getline(file, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -33,4 +37,4 @@ Recording LoadRecording(const std::string& name) {
   return recording;
 }
 
-}  // namespace vornix::arp::test
+}  // namespace vornix::test

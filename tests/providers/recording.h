@@ -1,12 +1,14 @@
-// Netlink datagrams recorded from a real kernel (see record_arp_fixtures),
-// for replaying through the parsers.
+// Netlink datagrams recorded from a real kernel into recordings/ (see
+// record_fixtures.cc), for replaying through the parsers. Each file holds
+// "seq S port P" and then one datagram a line in hex; lines starting with
+// '#' are comments.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace vornix::arp::test {
+namespace vornix::test {
 
 struct Recording {
   uint32_t seq = 0;   // of the request that was answered (0: notifications)
@@ -16,6 +18,9 @@ struct Recording {
 
 // Loads recordings/<name>.hex; an empty recording when it cannot be read.
 Recording LoadRecording(const std::string& name);
+
+// The path of file in recordings/.
+std::string RecordingPath(const std::string& file);
 
 // Replays every datagram of recording through read(buf, length, seq, port)
 // until it answers other than MNL_CB_OK (1); returns that last answer.
@@ -29,4 +34,4 @@ int Replay(const Recording& recording, Read read) {
   return status;
 }
 
-}  // namespace vornix::arp::test
+}  // namespace vornix::test

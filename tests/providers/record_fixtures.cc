@@ -1,13 +1,16 @@
-// Records the rtnetlink bytes that the ARP parser tests replay.
+// Records the rtnetlink bytes that the parser tests replay.
 //
-//   record_arp_fixtures <output folder>     (as root)
+//   record_fixtures tests/providers/recordings     (as root)
 //
-// Builds two namespaces joined by a veth pair (10.77.0.1 with MAC
-// 02:00:00:00:01:01, and its peer 10.77.0.2 with 02:00:00:00:01:02), gives
-// the near side's interface non-default neighbour settings, and saves what
-// the kernel answers to each of SendARP's requests there. Each file holds
-// "seq S port P" and then one datagram a line in hex. Nothing leaves the
-// namespaces.
+// For SendARP: builds two namespaces joined by a veth pair (10.77.0.1 with
+// MAC 02:00:00:00:01:01, and its peer 10.77.0.2 with 02:00:00:00:01:02),
+// gives the near side's interface non-default neighbour settings, and saves
+// what the kernel answers to each of SendARP's requests there.
+// For the adapter list: builds the namespace of adapters/fixture_links.h
+// and saves its link and address dumps (adapter_*.hex), with `ip -j addr`
+// of the same namespace (adapter_ip_addr.json).
+// Each file holds "seq S port P" and then one datagram a line in hex.
+// Nothing leaves the namespaces.
 #include <arpa/inet.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -20,6 +23,7 @@
 #include "arp_interface_messages.h"
 #include "arp_requests.h"
 #include "arp_trigger.h"
+#include "fixture_links.h"
 #include "neighbour_messages.h"
 #include "neighbour_settings.h"
 #include "netlink_socket.h"
@@ -162,14 +166,44 @@ void RecordInside(Output& out) {
   std::printf("arp0 is interface %u\n", veth);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace vornix::test;
-  if (argc != 2 || !CanCreateNamespaces()) {
-    std::fprintf(stderr, "usage (as root): record_arp_fixtures <output folder>\n");
-    return 2;
+void RecordAdapterDumps(Output& out) {
+  NetlinkSocket socket;
+  if (!socket.Open(0)) {
+    out.ok = false;
+    return;
   }
+  std::vector<LinkRecord> links;
+  std::vector<AddressRecord> addresses;
+  alignas(nlmsghdr) char request[kRequestBytes];
+  Record(out, socket, PutLinkDump(request, socket.NextSequence()), "adapter_links",
+         "link dump of the namespace of fixture_links.h",
+         [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+           return ParseLinkDatagram(buf, length, seq, port, &links);
+         });
+  Record(out, socket, PutAddressDump(request, socket.NextSequence()), "adapter_addresses",
+         "address dump of the namespace of fixture_links.h",
+         [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+           return ParseAddressDatagram(buf, length, seq, port, &addresses);
+         });
+  std::printf("%zu links, %zu addresses\n", links.size(), addresses.size());
+}
+
+bool RecordAdapters(Output& out) {
+  using namespace vornix::test;
+  Netns netns("rec");
+  if (!netns.ok()) return false;
+  for (const char* command : kFixtureSetup) {
+    if (netns.Exec(command) != 0) {
+      std::fprintf(stderr, "failed: %s\n", command);
+      return false;
+    }
+  }
+  netns.Run([&] { RecordAdapterDumps(out); });
+  return Sh("ip -n " + netns.name() + " -j addr > " + out.folder + "/adapter_ip_addr.json") == 0;
+}
+
+bool RecordArp(Output& out) {
+  using namespace vornix::test;
   Netns near("arprec"), far("arprec");
   if (!near.ok() || !far.ok() ||
       !ConnectVeth(near, "arp0", "02:00:00:00:01:01", "10.77.0.1/24", far, "arp1",
@@ -177,10 +211,21 @@ int main(int argc, char** argv) {
       near.Exec("sysctl -qw net.ipv4.neigh.arp0.mcast_solicit=5 "
                 "net.ipv4.neigh.arp0.retrans_time_ms=200") != 0 ||
       near.Exec("ip route add 10.88.0.0/16 via 10.77.0.2") != 0) {
-    std::fprintf(stderr, "record_arp_fixtures: could not set up the namespaces\n");
-    return 1;
+    std::fprintf(stderr, "record_fixtures: could not set up the namespaces\n");
+    return false;
+  }
+  near.Run([&] { RecordInside(out); });
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || !vornix::test::CanCreateNamespaces()) {
+    std::fprintf(stderr, "usage (as root): record_fixtures <output folder>\n");
+    return 2;
   }
   Output out{argv[1]};
-  near.Run([&] { RecordInside(out); });
-  return out.ok ? 0 : 1;
+  bool made = RecordArp(out) && RecordAdapters(out);
+  return made && out.ok ? 0 : 1;
 }
