@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
 # sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
-# Wine.
+# Wine; then what a user gets: the installed layout.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows
@@ -14,7 +14,11 @@ run_preset() {
 }
 
 run_preset ci
+echo "=== shipping (Linux) ==="
+tests/shipping/check_linux.sh build/ci
 run_preset asan
 run_preset tsan
 run_preset fuzz
 run_preset windows-x86
+echo "=== shipping (Windows) ==="
+tests/shipping/check_windows.sh build/windows-x86

@@ -195,14 +195,15 @@ TEST_F(ExportsTest, TwoThreadsResolvingAtOnceBothGetTheirAnswer) {
   EXPECT_EQ(right_b, kRounds);
 }
 
+// The loader maps the versioned file that the name's links lead to.
 TEST(ModuleLifetimeTest, LoadingAndUnloadingLeavesNoMapping) {
-  ASSERT_FALSE(IsMapped("libVornixDllFun.so"));
+  ASSERT_FALSE(IsMapped(VORNIX_MODULE_FILE));
   {
     LoadedModule module;
     ASSERT_TRUE(module.ok()) << module.error();
-    EXPECT_TRUE(IsMapped("libVornixDllFun.so"));
+    EXPECT_TRUE(IsMapped(VORNIX_MODULE_FILE));
   }
-  EXPECT_FALSE(IsMapped("libVornixDllFun.so"));
+  EXPECT_FALSE(IsMapped(VORNIX_MODULE_FILE));
   {
     UseNoDisplay();
     setenv("VORNIX_FAKE_SERIAL", "12-34", 1);
@@ -216,7 +217,7 @@ TEST(ModuleLifetimeTest, LoadingAndUnloadingLeavesNoMapping) {
     module.exports().GetNameAndMAC(nullptr, &count);
     module.exports().GetReMoteIPMAC(0x0100A8C0, mac);
   }
-  EXPECT_FALSE(IsMapped("libVornixDllFun.so"));
+  EXPECT_FALSE(IsMapped(VORNIX_MODULE_FILE));
   EXPECT_FALSE(IsMapped("libiphlpapi.so"));
   EXPECT_FALSE(IsMapped("libdiskserial.so"));
 }

@@ -15,7 +15,7 @@ bool Bind(void* handle, const char* name, Function* out, std::string* error) {
 }  // namespace
 
 bool OpenHostModule(const std::string& path, HostModule* module, std::string* error) {
-  module->handle = LoadModuleFile(path.empty() ? ModuleBesideTool() : path, error);
+  module->handle = LoadModuleFile(path.empty() ? DefaultModule() : path, error);
   if (module->handle == nullptr) return false;
   return Bind(module->handle, "GetComputerID", &module->get_computer_id, error) &&
          Bind(module->handle, "GetIPMAC", &module->get_ip_mac, error) &&

@@ -15,8 +15,8 @@ struct HostModule {
   int (*get_remote_ip_mac)(uint32_t, unsigned char*) = nullptr;
 };
 
-// Loads the module from path, or when path is empty from the tool's own
-// directory, and resolves the four exports by name. False with a reason.
+// Loads the module from path, or when path is empty the installed one
+// (DefaultModule), and resolves the four exports by name. False with a reason.
 bool OpenHostModule(const std::string& path, HostModule* module, std::string* error);
 void CloseHostModule(HostModule* module);
 

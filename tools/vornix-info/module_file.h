@@ -6,8 +6,8 @@
 
 namespace vornix_info {
 
-// The module's full path beside the tool's own executable.
-std::string ModuleBesideTool();
+// The module a host of this installation loads when no path is given.
+std::string DefaultModule();
 
 // The loaded module, or null with the reason in *error.
 void* LoadModuleFile(const std::string& path, std::string* error);

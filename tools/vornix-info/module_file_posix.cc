@@ -1,14 +1,14 @@
 #include <dlfcn.h>
 
 #include "module_file.h"
-#include "tool_directory.h"
 
 namespace vornix_info {
 
-std::string ModuleBesideTool() {
-  constexpr char kModuleFile[] = "libVornixDllFun.so";
-  std::string directory = ToolDirectory();
-  return directory.empty() ? kModuleFile : directory + kModuleFile;
+// By SONAME through the loader's search: LD_LIBRARY_PATH, then the tool's
+// RUNPATH (its own folder in the build tree, the library directory once
+// installed), then the system; never the current directory.
+std::string DefaultModule() {
+  return "libVornixDllFun.so.0";
 }
 
 void* LoadModuleFile(const std::string& path, std::string* error) {

@@ -6,7 +6,7 @@ namespace vornix_info {
 
 // By full path beside the tool's own executable, so that no copy in the
 // current directory or on PATH is picked.
-std::string ModuleBesideTool() {
+std::string DefaultModule() {
   constexpr char kModuleFile[] = "VornixDllFun.dll";
   char self[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);

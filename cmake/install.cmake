@@ -1,0 +1,53 @@
+# The installed layout. Only what ships is installed: the module, its
+# providers, the tool and its man page, the headers, and what a host's build
+# needs to find them. Tests, stand-ins and benchmarks have no install rules.
+include(CMakePackageConfigHelpers)
+
+set(VORNIX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VornixDllFun)
+
+install(FILES include/VornixDllFun.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY include/vornix DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h")
+
+if(WIN32)
+  # The DLLs and the tool share bin/: the module loads diskserial.dll from
+  # its own folder, and the tool loads the module beside itself.
+  install(TARGETS VornixDllFun EXPORT VornixDllFunTargets
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${VORNIX_OUTPUT_DIR}/VornixDllFun.lib src/module/VornixDllFun.def
+          DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES $<TARGET_FILE:diskserial> DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS vornix-info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES README.md LICENSE DESTINATION .)
+else()
+  install(TARGETS VornixDllFun EXPORT VornixDllFunTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # The providers carry generic names (libiphlpapi.so), so they stay in a
+  # private folder that only the module's RUNPATH names.
+  install(TARGETS iphlpapi diskserial LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/vornix)
+  install(TARGETS vornix-info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES tools/vornix-info/vornix-info.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  # pkg-config: relative to the .pc file, so a copied or DESTDIR-staged
+  # prefix still works.
+  file(RELATIVE_PATH VORNIX_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
+       ${CMAKE_INSTALL_PREFIX})
+  string(REGEX REPLACE "/$" "" VORNIX_PC_TO_PREFIX "${VORNIX_PC_TO_PREFIX}")
+  configure_file(cmake/install/vornixdllfun.pc.in ${CMAKE_BINARY_DIR}/vornixdllfun.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/vornixdllfun.pc
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+
+# find_package(VornixDllFun CONFIG): the imported target
+# VornixDllFun::VornixDllFun, with its include directory.
+install(EXPORT VornixDllFunTargets NAMESPACE VornixDllFun:: DESTINATION ${VORNIX_CMAKE_DIR})
+configure_package_config_file(cmake/install/VornixDllFunConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/VornixDllFunConfig.cmake INSTALL_DESTINATION ${VORNIX_CMAKE_DIR})
+# Before 1.0 a minor release may change the interface.
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/VornixDllFunConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/VornixDllFunConfig.cmake
+              ${CMAKE_BINARY_DIR}/VornixDllFunConfigVersion.cmake
+        DESTINATION ${VORNIX_CMAKE_DIR})

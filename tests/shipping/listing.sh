@@ -1,0 +1,16 @@
+# Helpers shared by the shipping checks (sourced).
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The files and links under a folder, one a line, links as "name -> target".
+list_tree() {
+  (cd "$1" && { find . -type f -printf '%P\n'; find . -type l -printf '%P -> %l\n'; }) |
+    LC_ALL=C sort
+}
+
+# Fails with a diff when a listing differs from the expected one.
+expect_listing() {
+  local expected=$1 actual=$2 what=$3
+  diff -u "$expected" <(printf '%s\n' "$actual") || fail "$what differs from $expected"
+  echo "ok: $what"
+}
