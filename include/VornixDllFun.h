@@ -48,24 +48,21 @@ typedef struct NameAndMACRecord {
 
 #pragma pack(pop)
 
+/* One list of layout checks for C (C11) and C++. */
 #ifdef __cplusplus
-static_assert(sizeof(ComputerIDRecord) == 11, "ComputerIDRecord is 11 bytes");
-static_assert(offsetof(ComputerIDRecord, tag) == 4, "tag at byte 4");
-static_assert(offsetof(ComputerIDRecord, mac) == 5, "mac at byte 5");
-static_assert(sizeof(NameAndMACRecord) == 560, "NameAndMACRecord is 560 bytes");
-static_assert(offsetof(NameAndMACRecord, ip) == 8, "ip at 8");
-static_assert(offsetof(NameAndMACRecord, mask) == 24, "mask at 24");
-static_assert(offsetof(NameAndMACRecord, description) == 40, "description at 40");
-static_assert(offsetof(NameAndMACRecord, name) == 300, "name at 300");
+#define VORNIX_LAYOUT_CHECK static_assert
 #else
-_Static_assert(sizeof(ComputerIDRecord) == 11, "ComputerIDRecord is 11 bytes");
-_Static_assert(offsetof(ComputerIDRecord, mac) == 5, "mac at byte 5");
-_Static_assert(sizeof(NameAndMACRecord) == 560, "NameAndMACRecord is 560 bytes");
-_Static_assert(offsetof(NameAndMACRecord, ip) == 8, "ip at 8");
-_Static_assert(offsetof(NameAndMACRecord, mask) == 24, "mask at 24");
-_Static_assert(offsetof(NameAndMACRecord, description) == 40, "description at 40");
-_Static_assert(offsetof(NameAndMACRecord, name) == 300, "name at 300");
+#define VORNIX_LAYOUT_CHECK _Static_assert
 #endif
+VORNIX_LAYOUT_CHECK(sizeof(ComputerIDRecord) == 11, "ComputerIDRecord is 11 bytes");
+VORNIX_LAYOUT_CHECK(offsetof(ComputerIDRecord, tag) == 4, "tag at byte 4");
+VORNIX_LAYOUT_CHECK(offsetof(ComputerIDRecord, mac) == 5, "mac at byte 5");
+VORNIX_LAYOUT_CHECK(sizeof(NameAndMACRecord) == 560, "NameAndMACRecord is 560 bytes");
+VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, ip) == 8, "ip at 8");
+VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, mask) == 24, "mask at 24");
+VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, description) == 40, "description at 40");
+VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, name) == 300, "name at 300");
+#undef VORNIX_LAYOUT_CHECK
 
 #ifdef __cplusplus
 extern "C" {

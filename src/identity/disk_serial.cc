@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/loaded_library.h"
-#include "platform/messages.h"
+#include "core/loaded_library.h"
+#include "core/messages.h"
 #include "release_guard.h"
 #include "vornix/diskserial.h"
 

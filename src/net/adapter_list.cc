@@ -1,8 +1,9 @@
 #include "net/adapter_list.h"
 
+#include "core/loaded_library.h"
+#include "core/messages.h"
+#include "core/report_failure.h"
 #include "net/iphlpapi_binding.h"
-#include "platform/messages.h"
-#include "platform/report_failure.h"
 
 namespace vornix {
 namespace {
@@ -18,12 +19,12 @@ AdapterList Fail(AdapterList list, FetchOutcome outcome, FetchMode mode, const c
 AdapterList FetchAdapterList(const Platform& platform, FetchMode mode) {
   AdapterList list;
   list.platform = &platform;
-  list.library = platform.load_library(platform.context, iphlpapi::kFileName);
-  if (list.library == nullptr) {
+  list.library = LoadForCall(platform, iphlpapi::kFileName);
+  if (list.library.handle == nullptr) {
     return Fail(list, FetchOutcome::kUnavailable, mode, messages::kIphlpapiNotFound);
   }
-  list.get_adapters_info =
-      iphlpapi::Resolve<GetAdaptersInfoFn>(platform, list.library, iphlpapi::kGetAdaptersInfo);
+  list.get_adapters_info = iphlpapi::Resolve<GetAdaptersInfoFn>(platform, list.library.handle,
+                                                                iphlpapi::kGetAdaptersInfo);
   if (list.get_adapters_info == nullptr) {
     return Fail(list, FetchOutcome::kUnavailable, mode, messages::kLoadGetAdaptersInfo);
   }
@@ -47,9 +48,8 @@ void ReleaseAdapterList(AdapterList& list) {
   if (list.platform == nullptr) return;
   const Platform& platform = *list.platform;
   if (list.buffer != nullptr) platform.release_memory(platform.context, list.buffer);
-  if (list.library != nullptr) platform.release_library(platform.context, list.library);
   list.buffer = nullptr;
-  list.library = nullptr;
+  ReleaseLibrary(list.library);
   list.get_adapters_info = nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/loaded_library.h"
 #include "platform/platform.h"
 #include "vornix/iphlpapi.h"
 
@@ -23,7 +24,7 @@ enum class FetchOutcome {
 
 struct AdapterList {
   const Platform* platform = nullptr;
-  LibraryHandle library = nullptr;
+  LoadedLibrary library;  // "iphlpapi.dll", or no handle
   GetAdaptersInfoFn get_adapters_info = nullptr;
   uint32_t size = 0;
   void* buffer = nullptr;

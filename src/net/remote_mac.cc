@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "core/loaded_library.h"
+#include "core/messages.h"
+#include "core/report_failure.h"
 #include "net/caller_memory.h"
 #include "net/iphlpapi_binding.h"
-#include "platform/loaded_library.h"
-#include "platform/messages.h"
-#include "platform/report_failure.h"
 #include "release_guard.h"
 
 namespace vornix {

@@ -1,5 +1,6 @@
 // The Linux file-system layer against the real root of this machine.
 #include "file_system.h"
+#include "platform/os.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ std::optional<uint32_t> ExpectedRootSerial() {
 
 TEST(LinuxFileSystemTest, ListsTheRootWithDirectoriesAsLstatSeesThem) {
   SearchEntry entry;
-  SearchHandle search = FindFirst(nullptr, "C:\\*", &entry);
+  SearchHandle search = os::FindFirst(nullptr, "C:\\*", &entry);
   ASSERT_NE(search, nullptr);
   int entries = 0;
   do {
@@ -49,15 +50,15 @@ TEST(LinuxFileSystemTest, ListsTheRootWithDirectoriesAsLstatSeesThem) {
     if (lstat((std::string("/") + entry.name).c_str(), &info) != 0) continue;  // gone meanwhile
     EXPECT_EQ((entry.attributes & kAttributeDirectory) != 0, S_ISDIR(info.st_mode));
     ++entries;
-  } while (FindNext(nullptr, search, &entry));
-  CloseSearch(nullptr, search);
+  } while (os::FindNext(nullptr, search, &entry));
+  os::CloseSearch(nullptr, search);
   EXPECT_GT(entries, 0);
 }
 
 TEST(LinuxFileSystemTest, OnlyTheWholeRootCanBeSearched) {
   SearchEntry entry;
   for (const char* pattern : {"d:\\*", "c:\\*.txt", "c:\\etc\\*", "c:*", "/*"}) {
-    EXPECT_EQ(FindFirst(nullptr, pattern, &entry), nullptr) << pattern;
+    EXPECT_EQ(os::FindFirst(nullptr, pattern, &entry), nullptr) << pattern;
   }
 }
 
@@ -74,21 +75,21 @@ TEST(LinuxFileSystemTest, TheWalkGivesTheRootFilesystemsSerialAndClosesEverythin
 
 TEST(LinuxFileSystemTest, OpensRootEntriesOnlyWithoutFollowingSymlinks) {
   for (const char* path : {"d:\\etc", "c:\\", "c:\\etc/passwd", "c:\\no such entry, surely"}) {
-    EXPECT_EQ(OpenForQuery(nullptr, path), nullptr) << path;
+    EXPECT_EQ(os::OpenForQuery(nullptr, path), nullptr) << path;
   }
   int before = OpenDescriptorCount();
-  FileHandle file = OpenForQuery(nullptr, "C:\\proc");
+  FileHandle file = os::OpenForQuery(nullptr, "C:\\proc");
   ASSERT_NE(file, nullptr);
-  CloseFile(nullptr, file);
+  os::CloseFile(nullptr, file);
   SearchEntry entry;
-  SearchHandle search = FindFirst(nullptr, "c:\\*", &entry);
+  SearchHandle search = os::FindFirst(nullptr, "c:\\*", &entry);
   ASSERT_NE(search, nullptr);
   bool tried_link = false;
   do {
     struct stat info;
     std::string path = std::string("/") + entry.name;
     if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) continue;
-    file = OpenForQuery(nullptr, ("c:\\" + std::string(entry.name)).c_str());
+    file = os::OpenForQuery(nullptr, ("c:\\" + std::string(entry.name)).c_str());
     ASSERT_NE(file, nullptr) << path;
     struct stat opened;
     ASSERT_EQ(fstat(FileDescriptor(file), &opened), 0);
@@ -97,13 +98,13 @@ TEST(LinuxFileSystemTest, OpensRootEntriesOnlyWithoutFollowingSymlinks) {
     uint32_t serial = 0;
     std::optional<uint32_t> expected = ExpectedRootSerial();
     if (expected) {
-      EXPECT_TRUE(VolumeSerial(nullptr, file, &serial));
+      EXPECT_TRUE(os::VolumeSerial(nullptr, file, &serial));
       EXPECT_EQ(serial, *expected);
     }
-    CloseFile(nullptr, file);
+    os::CloseFile(nullptr, file);
     tried_link = true;
-  } while (!tried_link && FindNext(nullptr, search, &entry));
-  CloseSearch(nullptr, search);
+  } while (!tried_link && os::FindNext(nullptr, search, &entry));
+  os::CloseSearch(nullptr, search);
   EXPECT_EQ(OpenDescriptorCount(), before);
   if (!tried_link) GTEST_SKIP() << "/ holds no symlink here";
 }

@@ -1,4 +1,4 @@
-#include "message_box.h"
+#include "gbk_text.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/messages.h"
-#include "platform/platform.h"
+#include "core/messages.h"
+#include "platform/os.h"
 
 namespace vornix::linux_platform {
 namespace {
@@ -28,6 +28,22 @@ TEST(GbkToUtf8, ConvertsEveryStoredText) {
   for (const auto& c : cases) EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
 }
 
+// The UTF-8 forms stored beside the GBK bytes are those bytes converted.
+TEST(GbkToUtf8, EveryStoredUtf8FormIsItsGbkBytesConverted) {
+  ASSERT_GT(messages::kStoredTextCount, 0u);
+  for (size_t i = 0; i < messages::kStoredTextCount; ++i) {
+    const messages::StoredText& stored = messages::kStoredTexts[i];
+    EXPECT_EQ(GbkToUtf8(stored.gbk), stored.utf8);
+  }
+}
+
+TEST(ReadableText, FindsStoredTextsByTheirBytesAndConvertsAnyOther) {
+  std::string copy = messages::kLoadSendARP;  // equal bytes at another address
+  EXPECT_EQ(ReadableText(copy.c_str()), "加载函数SendARP()失败！");
+  EXPECT_EQ(ReadableText("\xB4\xED"), "错");
+  EXPECT_EQ(ReadableText("plain"), "plain");
+}
+
 TEST(GbkToUtf8, KeepsGoingPastBytesThatDoNotConvert) {
   // A lone lead byte at the end, and one in the middle, become U+FFFD.
   EXPECT_EQ(GbkToUtf8("ab\xB4"), "ab\xEF\xBF\xBD");
@@ -44,7 +60,7 @@ TEST(ShowMessage, WritesOneLineToStderrWithoutADisplay) {
   ASSERT_EQ(pipe(pipe_fds), 0);
   int saved = dup(STDERR_FILENO);
   dup2(pipe_fds[1], STDERR_FILENO);
-  ShowMessage(nullptr, messages::kIphlpapiNotFound, messages::kCaptionError, kStyleIconError);
+  os::ShowMessage(nullptr, messages::kIphlpapiNotFound, messages::kCaptionError, kStyleIconError);
   dup2(saved, STDERR_FILENO);
   close(saved);
   close(pipe_fds[1]);

@@ -1,6 +1,7 @@
 // The dialog path of the Linux message box, with a stand-in dialog program
 // on PATH that records its arguments and answers as a test tells it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "message_box.h"
-#include "platform/messages.h"
-#include "platform/platform.h"
+#include "core/messages.h"
+#include "gbk_text.h"
+#include "platform/os.h"
 
 namespace vornix::linux_platform {
 namespace {
@@ -60,7 +61,7 @@ class MessageDialog : public testing::Test {
     int saved = dup(STDERR_FILENO);
     dup2(pipe_fds[1], STDERR_FILENO);
     close(pipe_fds[1]);
-    ShowMessage(nullptr, text, caption, style);
+    os::ShowMessage(nullptr, text, caption, style);
     dup2(saved, STDERR_FILENO);
     close(saved);
     std::string out;
@@ -106,6 +107,25 @@ TEST_F(MessageDialog, ADialogThatCannotShowFallsBackToStderr) {
   AnswerWith(255);  // zenity's answer when it cannot open the display
   EXPECT_EQ(Show(messages::kAllocationFailed, messages::kCaptionError, kStyleIconError),
             "错误: 内存分配失败！\n");
+}
+
+// A host that ignores SIGCHLD gets its children reaped by the kernel: the
+// wait still lasts until the dialog ends, but its answer is lost. Whether or
+// not it showed, the message must reach the user, so the line is written too
+// (and no second dialog program is tried over a box that may have shown).
+TEST_F(MessageDialog, WithSigchldIgnoredTheLineIsWrittenWhateverTheDialogAnswered) {
+  struct sigaction ignore = {}, saved = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &saved), 0);
+  for (int answer : {0, 1, 255}) {
+    SCOPED_TRACE(answer);
+    AnswerWith(answer);
+    EXPECT_EQ(Show(messages::kAllocationFailed, messages::kCaptionError, kStyleIconError),
+              "错误: 内存分配失败！\n");
+    EXPECT_EQ(Arguments(), (std::vector<std::string>{"--error", "--no-markup", "--title=错误",
+                                                     "--text=内存分配失败！"}));
+  }
+  sigaction(SIGCHLD, &saved, nullptr);
 }
 
 }  // namespace

@@ -5,25 +5,26 @@
 #include <cstring>
 
 #include "file_system.h"
+#include "platform/os.h"
 
 namespace vornix::linux_platform::testing {
 
 RootWalk WalkRoot() {
   RootWalk walk;
   SearchEntry entry;
-  SearchHandle search = FindFirst(nullptr, "c:\\*", &entry);
+  SearchHandle search = os::FindFirst(nullptr, "c:\\*", &entry);
   if (search == nullptr) return walk;
   walk.listed = true;
-  for (bool more = true; more && !walk.found; more = FindNext(nullptr, search, &entry)) {
+  for (bool more = true; more && !walk.found; more = os::FindNext(nullptr, search, &entry)) {
     ++walk.entries;
     if ((entry.attributes & kAttributeDirectory) != 0) continue;
-    FileHandle file = OpenForQuery(nullptr, (std::string("c:\\") + entry.name).c_str());
+    FileHandle file = os::OpenForQuery(nullptr, (std::string("c:\\") + entry.name).c_str());
     if (file == nullptr) continue;
-    walk.found = VolumeSerial(nullptr, file, &walk.serial);
+    walk.found = os::VolumeSerial(nullptr, file, &walk.serial);
     if (walk.found) walk.entry = entry.name;
-    CloseFile(nullptr, file);
+    os::CloseFile(nullptr, file);
   }
-  CloseSearch(nullptr, search);
+  os::CloseSearch(nullptr, search);
   return walk;
 }
 

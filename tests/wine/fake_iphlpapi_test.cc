@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "VornixDllFun.h"
+#include "core/messages.h"
 #include "fake_iphlpapi_script.h"
 #include "gtest/gtest.h"
 #include "loaded_image.h"
 #include "message_box_spy.h"
-#include "platform/messages.h"
 #include "process_environment.h"
 #include "seh_host.h"
 

@@ -7,6 +7,7 @@
 #include "disk_finder.h"
 #include "file_system.h"
 #include "output.h"
+#include "platform/os.h"
 #include "serial_sources.h"
 #include "serial_text.h"
 #include "volume_id.h"
@@ -71,11 +72,11 @@ Finding FindDiskSerial() {
 bool ReportEntry(const vornix::SearchEntry& entry, Finding* finding) {
   namespace lp = vornix::linux_platform;
   std::string path = std::string("c:\\") + entry.name;
-  vornix::FileHandle file = lp::OpenForQuery(nullptr, path.c_str());
+  vornix::FileHandle file = vornix::os::OpenForQuery(nullptr, path.c_str());
   if (file == nullptr) return false;
   lp::VolumeSerialReport report;
   bool found = lp::ReportVolumeSerial(lp::FileDescriptor(file), &report);
-  lp::CloseFile(nullptr, file);
+  vornix::os::CloseFile(nullptr, file);
   char hex[16], type[16];
   std::snprintf(hex, sizeof hex, "%08X", report.serial);
   std::snprintf(type, sizeof type, "0x%X", report.filesystem_type);
@@ -93,17 +94,17 @@ Finding FindVolumeSerial() {
   namespace lp = vornix::linux_platform;
   Finding finding;
   vornix::SearchEntry entry;
-  vornix::SearchHandle search = lp::FindFirst(nullptr, "c:\\*", &entry);
+  vornix::SearchHandle search = vornix::os::FindFirst(nullptr, "c:\\*", &entry);
   if (search == nullptr) {
     finding.detail = "/ cannot be listed";
     return finding;
   }
   finding.detail = "/ holds no file that can be opened";
-  for (bool more = true; more; more = lp::FindNext(nullptr, search, &entry)) {
+  for (bool more = true; more; more = vornix::os::FindNext(nullptr, search, &entry)) {
     bool directory = (entry.attributes & vornix::kAttributeDirectory) != 0;
     if (!directory && ReportEntry(entry, &finding)) break;
   }
-  lp::CloseSearch(nullptr, search);
+  vornix::os::CloseSearch(nullptr, search);
   return finding;
 }
 

@@ -1,3 +1,8 @@
+// Drive C: on Linux: "c:\" stands for "/", and only the root's own entries
+// can be named. A search lists "/" for the pattern "c:\*" (any other pattern
+// cannot be searched); an entry is a directory only if it is one without
+// following symlinks. "c:\name" opens as "/name" with O_PATH: no rights
+// needed, symlinks not followed.
 #include "file_system.h"
 
 #include <dirent.h>
@@ -9,10 +14,22 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/os.h"
 #include "volume_id.h"
 
 namespace vornix::linux_platform {
+
+int FileDescriptor(FileHandle file) {
+  return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
+}
+
+}  // namespace vornix::linux_platform
+
+namespace vornix::os {
 namespace {
+
+using linux_platform::FileDescriptor;
+using linux_platform::VolumeSerialOf;
 
 constexpr char kDrivePrefix[] = "c:\\";
 constexpr size_t kDrivePrefixLength = sizeof kDrivePrefix - 1;
@@ -49,10 +66,6 @@ FileHandle ToHandle(int fd) {
 }
 
 }  // namespace
-
-int FileDescriptor(FileHandle file) {
-  return static_cast<int>(reinterpret_cast<intptr_t>(file) - 1);
-}
 
 SearchHandle FindFirst(void*, const char* pattern, SearchEntry* entry) {
   if (!HasDrivePrefix(pattern) || std::strcmp(pattern + kDrivePrefixLength, "*") != 0) {
@@ -96,4 +109,4 @@ void CloseFile(void*, FileHandle file) {
   close(FileDescriptor(file));
 }
 
-}  // namespace vornix::linux_platform
+}  // namespace vornix::os

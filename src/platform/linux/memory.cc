@@ -1,8 +1,8 @@
-#include "memory.h"
-
 #include <cstdlib>
 
-namespace vornix::linux_platform {
+#include "platform/os.h"
+
+namespace vornix::os {
 
 // malloc(0) may answer null; one byte keeps a zero-size list allocatable.
 void* Allocate(void*, size_t size) {
@@ -13,4 +13,4 @@ void ReleaseMemory(void*, void* memory) {
   std::free(memory);
 }
 
-}  // namespace vornix::linux_platform
+}  // namespace vornix::os

@@ -1,10 +1,14 @@
-#include "module_loading.h"
-
+// Outside libraries on Linux: dlopen of the mapped name, found by the
+// dynamic loader's own search only: LD_LIBRARY_PATH, then this module's
+// RUNPATH ($ORIGIN), then the system.
 #include <dlfcn.h>
 
 #include "library_name.h"
+#include "platform/os.h"
 
-namespace vornix::linux_platform {
+namespace vornix::os {
+
+using linux_platform::SharedObjectName;
 
 LibraryHandle LoadLibrary(void*, const char* file_name) {
   char name[300];
@@ -22,4 +26,4 @@ void ReleaseLibrary(void*, LibraryHandle library) {
   dlclose(library);
 }
 
-}  // namespace vornix::linux_platform
+}  // namespace vornix::os

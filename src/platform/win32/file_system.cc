@@ -1,10 +1,14 @@
-#include "file_system.h"
-
+// Drive C: through the Win32 file API: FindFirstFileA / FindNextFileA /
+// FindClose over the pattern; CreateFileA with no access rights, shared for
+// read and write, existing files only; GetFileInformationByHandle;
+// CloseHandle.
 #include <windows.h>
 
 #include <cstring>
 
-namespace vornix::win32 {
+#include "platform/os.h"
+
+namespace vornix::os {
 namespace {
 
 static_assert(sizeof(SearchEntry::name) == sizeof(WIN32_FIND_DATAA::cFileName));
@@ -53,4 +57,4 @@ void CloseFile(void*, FileHandle file) {
   CloseHandle(file);
 }
 
-}  // namespace vornix::win32
+}  // namespace vornix::os

@@ -1,8 +1,9 @@
-#include "memory.h"
-
+// The adapter-list buffer comes from the process heap.
 #include <windows.h>
 
-namespace vornix::win32 {
+#include "platform/os.h"
+
+namespace vornix::os {
 
 // One byte at least, so a zero-size list is still an allocation.
 void* Allocate(void*, size_t size) {
@@ -13,4 +14,4 @@ void ReleaseMemory(void*, void* memory) {
   HeapFree(GetProcessHeap(), 0, memory);
 }
 
-}  // namespace vornix::win32
+}  // namespace vornix::os

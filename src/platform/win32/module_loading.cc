@@ -1,5 +1,7 @@
-#include "module_loading.h"
-
+// Outside libraries on Windows, loaded from safe places only:
+// "iphlpapi.dll" from the system directory only; "diskserial.dll" by its full
+// path from the directory that holds this module. Neither is ever looked up
+// in the current directory or on PATH. Any other name: null.
 #include <windows.h>
 
 #include <cstring>
@@ -9,8 +11,15 @@
 
 #include "disk_serial_call.h"
 #include "module_path.h"
+#include "platform/os.h"
 
-namespace vornix::win32 {
+namespace vornix::os {
+
+using win32::BesideModulePath;
+using win32::DiskSerialCallThunk;
+using win32::IsDiskSerialEntry;
+using win32::kPathChars;
+using win32::SystemLibraryPath;
 namespace {
 
 enum class Place {
@@ -73,4 +82,4 @@ void ReleaseLibrary(void*, LibraryHandle library) {
   FreeLibrary(static_cast<HMODULE>(library));
 }
 
-}  // namespace vornix::win32
+}  // namespace vornix::os

@@ -1,4 +1,6 @@
-#include "platform/messages.h"
+#include "core/messages.h"
+
+#include <cstring>
 
 namespace vornix::messages {
 
@@ -32,5 +34,26 @@ const char kLoadSendARP[] =
     "SendARP()\xCA\xA7\xB0\xDC\xA3\xA1";
 
 const char kGetSerialNumberError[] = "GetProcAddress HMODULE hmodle GetSerialNumber Error";
+
+// The UTF-8 forms are written as the characters themselves (this file is
+// UTF-8, and so is the compilers' execution character set).
+const StoredText kStoredTexts[] = {
+    {kCaptionError, "错误"},
+    {kCaptionPlainError, "ERROR"},
+    {kIphlpapiNotFound, "iphlpapi.dll动态库文件没找到！"},
+    {kLoadGetAdaptersInfo, "加载函数GetAdaptersInfo()失败！"},
+    {kAllocationFailed, "内存分配失败！"},
+    {kCallGetAdaptersInfo, "调用函数GetAdaptersInfo()失败！"},
+    {kLoadSendARP, "加载函数SendARP()失败！"},
+    {kGetSerialNumberError, "GetProcAddress HMODULE hmodle GetSerialNumber Error"},
+};
+const size_t kStoredTextCount = sizeof kStoredTexts / sizeof kStoredTexts[0];
+
+const char* StoredUtf8(const char* text) {
+  for (const StoredText& stored : kStoredTexts) {
+    if (std::strcmp(stored.gbk, text) == 0) return stored.utf8;
+  }
+  return nullptr;
+}
 
 }  // namespace vornix::messages

@@ -1,6 +1,6 @@
-#include "platform/report_failure.h"
+#include "core/report_failure.h"
 
-#include "platform/messages.h"
+#include "core/messages.h"
 
 namespace vornix {
 
