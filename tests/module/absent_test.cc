@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "module_host.h"
+#include "root_serial.h"
 
 namespace vornix::testing {
 namespace {
@@ -54,9 +56,14 @@ TEST_F(AbsentProviderTest, GetComputerIDStandsOnTheVolumeSerialSilently) {
   int result = -1;
   std::string shown = CaptureStderr([&] { result = module_.exports().GetComputerID(&id, 0x07); });
   EXPECT_EQ(shown, "");
+  EXPECT_EQ(Bytes(id.mac, id.mac + 6), Bytes(6, kU));
+  // The rest needs a volume serial, which not every root has.
+  std::optional<uint32_t> serial = RootSerialByFsid();
+  if (!serial) GTEST_SKIP() << NoRootSerialReason();
   EXPECT_EQ(result, 1);
   EXPECT_EQ(id.tag, 0x07);
-  EXPECT_EQ(Bytes(id.mac, id.mac + 6), Bytes(6, kU));
+  EXPECT_EQ(Bytes(id.number, id.number + 4), (Bytes{uint8_t(*serial >> 24), uint8_t(*serial >> 16),
+                                                    uint8_t(*serial >> 8), uint8_t(*serial)}));
 }
 
 }  // namespace

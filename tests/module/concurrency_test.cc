@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "fake_scenarios.h"
 #include "module_host.h"
 
 namespace vornix::testing {
@@ -57,7 +58,7 @@ bool IdentityIsRight(const Exports& exports, unsigned char tag) {
 
 TEST(ConcurrencyTest, SixteenThreadsEachGetTheirOwnAnswers) {
   UseNoDisplay();
-  unsetenv("VORNIX_FAKE_ADAPTERS");
+  unsetenv(kScenarioVariable);
   setenv("VORNIX_FAKE_SERIAL", "12-34", 1);
   LoadedModule module;
   ASSERT_TRUE(module.ok()) << module.error();

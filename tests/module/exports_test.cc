@@ -2,7 +2,6 @@
 // this folder found first through LD_LIBRARY_PATH. The current directory
 // holds a planted libiphlpapi.so whose answers are marked BA D0.
 #include <gtest/gtest.h>
-#include <sys/statfs.h>
 
 #include <array>
 #include <cstdlib>
@@ -12,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "fake_scenarios.h"
 #include "module_host.h"
+#include "root_serial.h"
 
 namespace vornix::testing {
 namespace {
@@ -25,7 +26,7 @@ class ExportsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseNoDisplay();
-    unsetenv("VORNIX_FAKE_ADAPTERS");
+    unsetenv(kScenarioVariable);
     setenv("VORNIX_FAKE_SERIAL", "12-34", 1);
     ASSERT_TRUE(module_.ok()) << module_.error();
   }
@@ -108,15 +109,14 @@ TEST_F(ExportsTest, GetComputerIDTakesTheDiskSerial) {
   EXPECT_FALSE(IsLoaded("libdiskserial.so"));
 }
 
-// The volume serial that the Linux layer must give on this machine, where
-// the filesystem's id is known to be its serial; nothing otherwise.
+// The volume serial that the Linux layer must give on this machine, most
+// significant byte first; nothing where this cannot be worked out apart from
+// the library.
 std::optional<Bytes> RootVolumeSerial() {
-  constexpr long kExt4 = 0xEF53;
-  struct statfs info;
-  if (statfs("/", &info) != 0 || info.f_type != kExt4) return std::nullopt;
-  uint32_t serial;
-  std::memcpy(&serial, &info.f_fsid, sizeof serial);
-  return Bytes{uint8_t(serial >> 24), uint8_t(serial >> 16), uint8_t(serial >> 8), uint8_t(serial)};
+  std::optional<uint32_t> serial = RootSerialByFsid();
+  if (!serial) return std::nullopt;
+  return Bytes{uint8_t(*serial >> 24), uint8_t(*serial >> 16), uint8_t(*serial >> 8),
+               uint8_t(*serial)};
 }
 
 TEST_F(ExportsTest, AFailedDiskSerialFallsBackToTheVolumeAndTheAverage) {
@@ -126,18 +126,21 @@ TEST_F(ExportsTest, AFailedDiskSerialFallsBackToTheVolumeAndTheAverage) {
   std::string shown = CaptureStderr([&] { id = Identity(0x07, &result); });
   EXPECT_EQ(shown, "ERROR: GetProcAddress HMODULE hmodle GetSerialNumber Error\n");
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(Bytes(id.begin() + 4, id.end()), (Bytes{0x07, 0x00, 0x11, 0x22, 0x33, 0x44, 0x56}));
-  if (auto serial = RootVolumeSerial()) {
-    EXPECT_EQ(Bytes(id.begin(), id.begin() + 4), *serial);
-  }
-  EXPECT_NE(Bytes(id.begin(), id.begin() + 4), Bytes(4, kU));
+  EXPECT_EQ(Bytes(id.begin() + 5, id.end()), (Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x56}));
   int again = -1;
   CaptureStderr([&] { EXPECT_EQ(Identity(0x07, &again), id); });
   EXPECT_FALSE(IsLoaded("libdiskserial.so"));
   EXPECT_FALSE(IsLoaded("libiphlpapi.so"));
+  // Bytes 0 to 4 come from the volume serial, which not every root has.
+  std::optional<Bytes> serial = RootVolumeSerial();
+  if (!serial) GTEST_SKIP() << NoRootSerialReason();
+  EXPECT_EQ(id[4], 0x07);
+  EXPECT_EQ(Bytes(id.begin(), id.begin() + 4), *serial);
 }
 
 TEST_F(ExportsTest, AverageOutcomesThroughGetComputerID) {
+  // Without a volume serial the average alone decides the result.
+  if (!RootVolumeSerial()) GTEST_SKIP() << NoRootSerialReason();
   unsetenv("VORNIX_FAKE_SERIAL");
   struct Case {
     const char* scenario;
@@ -151,7 +154,7 @@ TEST_F(ExportsTest, AverageOutcomesThroughGetComputerID) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    setenv("VORNIX_FAKE_ADAPTERS", c.scenario, 1);
+    setenv(kScenarioVariable, c.scenario, 1);
     int result = -1;
     Bytes id;
     CaptureStderr([&] { id = Identity(0x07, &result); });

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "fake_scenarios.h"
 #include "module_host.h"
 
 // Throwing out of a signal handler is this host's whole point; a
@@ -31,7 +32,7 @@ class FaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseNoDisplay();
-    unsetenv("VORNIX_FAKE_ADAPTERS");
+    unsetenv(kScenarioVariable);
     ASSERT_TRUE(module_.ok()) << module_.error();
     struct sigaction action = {};
     action.sa_handler = &ThrowFault;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "VornixDllFun.h"
+#include "stderr_capture.h"
 
 namespace vornix::testing {
 
@@ -44,33 +45,7 @@ bool IsLoaded(const char* name);
 // Whether any mapping in /proc/self/maps is of a file with this base name.
 bool IsMapped(const char* base_name);
 
-// Runs call with standard error sent to a temporary file; returns what was
-// written there.
-template <typename Call>
-std::string CaptureStderr(Call call);
-
 // The display variables removed, so messages go to standard error.
 void UseNoDisplay();
-
-class StderrCapture {
- public:
-  StderrCapture();
-  ~StderrCapture();
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-  // Ends the capture and gives what was written.
-  std::string Finish();
-
- private:
-  int saved_ = -1;
-  int file_ = -1;
-};
-
-template <typename Call>
-std::string CaptureStderr(Call call) {
-  StderrCapture capture;
-  call();
-  return capture.Finish();
-}
 
 }  // namespace vornix::testing

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "root_serial.h"
 #include "root_walk.h"
 #include "volume_id.h"
 
@@ -21,21 +22,6 @@ namespace {
 using testing::OpenDescriptorCount;
 using testing::RootWalk;
 using testing::WalkRoot;
-
-constexpr uint32_t kExtMagic = 0xEF53;
-constexpr uint32_t kBtrfsMagic = 0x9123683E;
-
-// What "/"'s filesystem gives by its own rule; nullopt when it has none
-// that this test can work out independently.
-std::optional<uint32_t> ExpectedRootSerial() {
-  struct statfs info;
-  if (statfs("/", &info) != 0) return std::nullopt;
-  uint32_t type = static_cast<uint32_t>(info.f_type);
-  if (type != kExtMagic && type != kBtrfsMagic) return std::nullopt;
-  uint32_t words[2];
-  std::memcpy(words, &info.f_fsid, sizeof words);
-  return words[0];
-}
 
 TEST(LinuxFileSystemTest, ListsTheRootWithDirectoriesAsLstatSeesThem) {
   SearchEntry entry;
@@ -67,8 +53,8 @@ TEST(LinuxFileSystemTest, TheWalkGivesTheRootFilesystemsSerialAndClosesEverythin
   RootWalk walk = WalkRoot();
   EXPECT_EQ(OpenDescriptorCount(), before);
   ASSERT_TRUE(walk.listed);
-  std::optional<uint32_t> expected = ExpectedRootSerial();
-  if (!expected) GTEST_SKIP() << "/ is neither ext4 nor btrfs here";
+  std::optional<uint32_t> expected = vornix::testing::RootSerialByFsid();
+  if (!expected) GTEST_SKIP() << vornix::testing::NoRootSerialReason();
   ASSERT_TRUE(walk.found);
   EXPECT_EQ(walk.serial, *expected) << "through /" << walk.entry;
 }
@@ -96,7 +82,7 @@ TEST(LinuxFileSystemTest, OpensRootEntriesOnlyWithoutFollowingSymlinks) {
     EXPECT_TRUE(S_ISLNK(opened.st_mode)) << path << " was followed";
     // The link itself lies on the root's filesystem and gives its serial.
     uint32_t serial = 0;
-    std::optional<uint32_t> expected = ExpectedRootSerial();
+    std::optional<uint32_t> expected = vornix::testing::RootSerialByFsid();
     if (expected) {
       EXPECT_TRUE(os::VolumeSerial(nullptr, file, &serial));
       EXPECT_EQ(serial, *expected);

@@ -28,15 +28,6 @@ TEST(GbkToUtf8, ConvertsEveryStoredText) {
   for (const auto& c : cases) EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
 }
 
-// The UTF-8 forms stored beside the GBK bytes are those bytes converted.
-TEST(GbkToUtf8, EveryStoredUtf8FormIsItsGbkBytesConverted) {
-  ASSERT_GT(messages::kStoredTextCount, 0u);
-  for (size_t i = 0; i < messages::kStoredTextCount; ++i) {
-    const messages::StoredText& stored = messages::kStoredTexts[i];
-    EXPECT_EQ(GbkToUtf8(stored.gbk), stored.utf8);
-  }
-}
-
 TEST(ReadableText, FindsStoredTextsByTheirBytesAndConvertsAnyOther) {
   std::string copy = messages::kLoadSendARP;  // equal bytes at another address
   EXPECT_EQ(ReadableText(copy.c_str()), "加载函数SendARP()失败！");

@@ -22,7 +22,7 @@ extern "C" iconv_t iconv_open(const char*, const char*) {
 namespace vornix::linux_platform {
 namespace {
 
-using testing::CaptureStderr;
+using vornix::testing::CaptureStderr;
 
 TEST(NoConverter, EveryStoredTextStillReachesStderrReadable) {
   unsetenv("DISPLAY");

@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "adapter_cases.h"
-#include "expected_messages.h"
+#include "call_order.h"
 #include "fake_platform.h"
 #include "identity/average_mac.h"
 #include "net/adapter_listing.h"
 #include "net/local_mac.h"
+#include "readable_messages.h"
 #include "record_bytes.h"
 
 namespace vornix {
@@ -19,6 +20,7 @@ using testing::Bytes;
 using testing::FakeAdapter;
 using testing::FakePlatform;
 using testing::kUntouched;
+using testing::Readable;
 using testing::Script;
 using testing::ShownMessage;
 
@@ -32,7 +34,7 @@ const FakeAdapter kEthernet = {.name = "{4D36E972}",
 struct Outcome {
   const char* name;
   void (*arrange)(Script&);
-  const char* message;  // shown in reporting mode; null: silent
+  const char* message;  // shown in reporting mode, as a person reads it; null: silent
   bool unavailable;     // the average source then writes nothing
 };
 
@@ -42,21 +44,20 @@ void PrintTo(const Outcome& o, std::ostream* out) {
 
 const Outcome kOutcomes[] = {
     {"LibraryMissing", [](Script& s) { s.libraries.erase("iphlpapi.dll"); },
-     testing::gbk::kIphlpapiNotFound, true},
+     "iphlpapi.dll动态库文件没找到！", true},
     {"EntryPointMissing",
      [](Script& s) { s.libraries["iphlpapi.dll"].entry_points.erase("GetAdaptersInfo"); },
-     testing::gbk::kLoadGetAdaptersInfo, true},
+     "加载函数GetAdaptersInfo()失败！", true},
     {"NoAdapters", [](Script& s) { s.adapters.adapters.clear(); }, nullptr, false},
     {"SizeQueryRefused", [](Script& s) { s.adapters.size_query_answer = 31; }, nullptr, false},
     {"SizeQueryInvalidParameter", [](Script& s) { s.adapters.size_query_answer = 87; }, nullptr,
      false},
-    {"AllocationFails", [](Script& s) { s.failing_allocation = 1; },
-     testing::gbk::kAllocationFailed, false},
+    {"AllocationFails", [](Script& s) { s.failing_allocation = 1; }, "内存分配失败！", false},
     {"FetchRefused", [](Script& s) { s.adapters.fetch_answer = 31; },
-     testing::gbk::kCallGetAdaptersInfo, false},
+     "调用函数GetAdaptersInfo()失败！", false},
     {"ListGrowsBeforeTheFetch",
      [](Script& s) { s.adapters.appearing_after_first_call = {kEthernet}; },
-     testing::gbk::kCallGetAdaptersInfo, false},
+     "调用函数GetAdaptersInfo()失败！", false},
 };
 
 class AdapterListOutcomeTest : public ::testing::TestWithParam<Outcome> {
@@ -67,7 +68,7 @@ class AdapterListOutcomeTest : public ::testing::TestWithParam<Outcome> {
   }
   std::vector<ShownMessage> ReportingMessages() const {
     if (GetParam().message == nullptr) return {};
-    return {{GetParam().message, testing::gbk::kCaptionError, 0x10}};
+    return {{GetParam().message, "错误", 0x10}};
   }
   void ExpectEverythingReleased() const {
     EXPECT_TRUE(fake_.AllReleased());
@@ -83,7 +84,7 @@ TEST_P(AdapterListOutcomeTest, GetIPMACAnswers0WithTheMacUntouched) {
   Bytes mac(8, kUntouched);
   EXPECT_EQ(GetIPMAC(fake_.platform(), 0, mac.data()), 0);
   EXPECT_EQ(mac, Bytes(8, kUntouched));
-  EXPECT_EQ(fake_.log.messages, ReportingMessages());
+  EXPECT_EQ(Readable(fake_.log.messages), ReportingMessages());
   ExpectEverythingReleased();
 }
 
@@ -94,7 +95,7 @@ TEST_P(AdapterListOutcomeTest, GetNameAndMACCounts0AndAnswers1) {
   EXPECT_EQ(GetNameAndMAC(fake_.platform(), records, &count), 1);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(testing::BytesOf(records), Bytes(sizeof records, kUntouched));
-  EXPECT_EQ(fake_.log.messages, ReportingMessages());
+  EXPECT_EQ(Readable(fake_.log.messages), ReportingMessages());
   ExpectEverythingReleased();
 }
 
@@ -102,7 +103,7 @@ TEST_P(AdapterListOutcomeTest, CountingCallCounts0AndAnswers1) {
   int32_t count = 77;
   EXPECT_EQ(GetNameAndMAC(fake_.platform(), nullptr, &count), 1);
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(fake_.log.messages, ReportingMessages());
+  EXPECT_EQ(Readable(fake_.log.messages), ReportingMessages());
   ExpectEverythingReleased();
 }
 
@@ -130,10 +131,14 @@ TEST(AdapterListProtocolTest, QueriesAllocatesTheReportedSizeFetchesAndReleases)
     EXPECT_EQ(quiet ? GetAverageMAC(fake.platform(), out.data())
                     : GetIPMAC(fake.platform(), 0x0A000001, out.data()),
               1);
-    EXPECT_EQ(fake.log.calls,
+    const std::vector<std::string>& calls = fake.log.calls;
+    EXPECT_EQ(testing::WithoutGiveBacks(calls),
               (std::vector<std::string>{"load iphlpapi.dll", "resolve GetAdaptersInfo",
                                         "GetAdaptersInfo query", "allocate " + std::to_string(size),
-                                        "GetAdaptersInfo fetch", "free", "release iphlpapi.dll"}));
+                                        "GetAdaptersInfo fetch"}));
+    EXPECT_TRUE(testing::GivenBackOnceAfter(calls, "free", {"GetAdaptersInfo fetch"}));
+    EXPECT_TRUE(
+        testing::GivenBackOnceAfter(calls, "release iphlpapi.dll", {"GetAdaptersInfo fetch"}));
     EXPECT_EQ(fake.log.adapters_info_sizes, (std::vector<uint32_t>{0, size}));
     EXPECT_EQ(fake.log.adapters_info_buffers, (std::vector<bool>{false, true}));
     EXPECT_TRUE(fake.AllReleased());

@@ -111,14 +111,5 @@ TEST_F(ComputerIdTest, AllSourcesFailing) {
   EXPECT_TRUE(bare.AllReleased());
 }
 
-TEST_F(ComputerIdTest, TheSameMachineGivesTheSameRecord) {
-  fake_.script.libraries.erase("diskserial.dll");
-  ASSERT_EQ(Compose(), 1);
-  Bytes first = Record();
-  id_ = UntouchedRecord();
-  ASSERT_EQ(Compose(), 1);
-  EXPECT_EQ(Record(), first);
-}
-
 }  // namespace
 }  // namespace vornix

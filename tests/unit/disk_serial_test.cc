@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "call_order.h"
 #include "fake_platform.h"
 #include "record_bytes.h"
 
@@ -74,9 +75,11 @@ TEST_F(DiskSerialTest, WritesTheFoldLeastSignificantByteFirstAndTheTag) {
   EXPECT_EQ(fake_.log.serial_drives, std::vector<int32_t>{0});
   EXPECT_TRUE(fake_.log.serial_buffer_zeroed);
   EXPECT_TRUE(fake_.log.messages.empty());
-  EXPECT_EQ(fake_.log.calls,
+  EXPECT_EQ(testing::WithoutGiveBacks(fake_.log.calls),
             (std::vector<std::string>{"load diskserial.dll", "resolve GetSerialNumber",
-                                      "GetSerialNumber", "release diskserial.dll"}));
+                                      "GetSerialNumber"}));
+  EXPECT_TRUE(
+      testing::GivenBackOnceAfter(fake_.log.calls, "release diskserial.dll", {"GetSerialNumber"}));
 }
 
 TEST_F(DiskSerialTest, WritesTheLowBitsOfAnUnreducedFold) {
@@ -131,7 +134,8 @@ TEST_F(DiskSerialTest, AFailedReadShowsOneMessageAndLeavesTheRecord) {
     EXPECT_EQ(fake.log.messages[0],
               (testing::ShownMessage{"GetProcAddress HMODULE hmodle GetSerialNumber Error", "ERROR",
                                      0x00}));
-    EXPECT_EQ(fake.log.calls.back(), "release diskserial.dll");  // after the message
+    EXPECT_TRUE(
+        testing::GivenBackOnceAfter(fake.log.calls, "release diskserial.dll", {"GetSerialNumber"}));
     EXPECT_TRUE(fake.AllReleased());
   }
 }

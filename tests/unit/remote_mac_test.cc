@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "expected_messages.h"
+#include "call_order.h"
 #include "fake_platform.h"
+#include "readable_messages.h"
 #include "record_bytes.h"
 
 namespace vornix {
@@ -12,6 +13,7 @@ namespace {
 using testing::Bytes;
 using testing::FakePlatform;
 using testing::kUntouched;
+using testing::Readable;
 using testing::ShownMessage;
 
 // 192.168.0.1 in network order: the bytes C0 A8 00 01 in memory.
@@ -67,8 +69,8 @@ TEST_F(GetReMoteIPMACTest, AFailedRequestIsSilentAndLeavesTheMac) {
 TEST_F(GetReMoteIPMACTest, AMissingLibraryIsShown) {
   fake_.script.libraries.erase("iphlpapi.dll");
   EXPECT_EQ(Resolve(), 0);
-  EXPECT_EQ(fake_.log.messages, (std::vector<ShownMessage>{{testing::gbk::kIphlpapiNotFound,
-                                                            testing::gbk::kCaptionError, 0x10}}));
+  EXPECT_EQ(Readable(fake_.log.messages),
+            (std::vector<ShownMessage>{{"iphlpapi.dll动态库文件没找到！", "错误", 0x10}}));
   EXPECT_EQ(mac_, Bytes(8, kUntouched));
   EXPECT_TRUE(fake_.log.released.empty());
   EXPECT_TRUE(fake_.AllReleased());
@@ -77,12 +79,12 @@ TEST_F(GetReMoteIPMACTest, AMissingLibraryIsShown) {
 TEST_F(GetReMoteIPMACTest, AMissingEntryPointIsShownThenTheLibraryReleased) {
   fake_.script.libraries["iphlpapi.dll"].entry_points.erase("SendARP");
   EXPECT_EQ(Resolve(), 0);
-  EXPECT_EQ(
-      fake_.log.messages,
-      (std::vector<ShownMessage>{{testing::gbk::kLoadSendARP, testing::gbk::kCaptionError, 0x10}}));
-  EXPECT_EQ(fake_.log.calls,
-            (std::vector<std::string>{"load iphlpapi.dll", "resolve-missing SendARP", "message",
-                                      "release iphlpapi.dll"}));
+  EXPECT_EQ(Readable(fake_.log.messages),
+            (std::vector<ShownMessage>{{"加载函数SendARP()失败！", "错误", 0x10}}));
+  EXPECT_EQ(testing::WithoutGiveBacks(fake_.log.calls),
+            (std::vector<std::string>{"load iphlpapi.dll", "resolve-missing SendARP", "message"}));
+  EXPECT_TRUE(testing::GivenBackOnceAfter(fake_.log.calls, "release iphlpapi.dll",
+                                          {"resolve-missing SendARP"}));
   EXPECT_EQ(mac_, Bytes(8, kUntouched));
   ExpectReleasedOnce();
 }

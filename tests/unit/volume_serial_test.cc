@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "call_order.h"
 #include "fake_platform.h"
 #include "record_bytes.h"
 
@@ -34,9 +35,12 @@ TEST_F(VolumeSerialTest, WritesTheSerialMostSignificantByteFirstAndTheTag) {
   EXPECT_EQ(BytesOf(id_), (Bytes{0x12, 0x34, 0xAB, 0xCD, 0x07, kUntouched, kUntouched, kUntouched,
                                  kUntouched, kUntouched, kUntouched}));
   EXPECT_EQ(fake_.log.search_patterns, std::vector<std::string>{"c:\\*"});
-  EXPECT_EQ(fake_.log.calls,
-            (std::vector<std::string>{"find_first c:\\*", "open c:\\pagefile.sys", "volume_serial",
-                                      "close_file", "close_search"}));
+  const std::vector<std::string>& calls = fake_.log.calls;
+  EXPECT_EQ(
+      testing::WithoutGiveBacks(calls),
+      (std::vector<std::string>{"find_first c:\\*", "open c:\\pagefile.sys", "volume_serial"}));
+  EXPECT_TRUE(testing::GivenBackOnceAfter(calls, "close_file", {"volume_serial"}));
+  EXPECT_TRUE(testing::GivenBackOnceAfter(calls, "close_search", {"find_first c:\\*"}));
   EXPECT_TRUE(fake_.log.messages.empty());
 }
 

@@ -1,5 +1,5 @@
 // A fake libiphlpapi.so: GetAdaptersInfo answers the scenario named by
-// VORNIX_FAKE_ADAPTERS; SendARP answers 02-A0 followed by the destination's
+// VORNIX_FAKE_SCENARIO; SendARP answers 02-A0 followed by the destination's
 // four bytes, or 67 for a destination whose first octet is 0. Built without
 // -z nodelete, so the module's release really unloads it and a test can see
 // with RTLD_NOLOAD whether a reference is left.

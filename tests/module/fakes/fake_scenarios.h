@@ -1,5 +1,5 @@
 // The adapter lists that the fake IP Helper provider answers, chosen by the
-// environment variable VORNIX_FAKE_ADAPTERS at every call, so a test can
+// environment variable VORNIX_FAKE_SCENARIO at every call, so a test can
 // switch scenarios between calls.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace vornix::testing {
 
-inline constexpr char kScenarioVariable[] = "VORNIX_FAKE_ADAPTERS";
+inline constexpr char kScenarioVariable[] = "VORNIX_FAKE_SCENARIO";
 
 // "standard" (also when unset): eth0 (two addresses), a wireless adapter,
 // eth1 (one address). "ppp": one "PPP Adaptor" of type PPP. "pppoe": one
