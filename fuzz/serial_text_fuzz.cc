@@ -1,15 +1,14 @@
-// The disk-serial providers' text rules on any bytes: the Linux provider's
-// TrimSerial and WriteSerial, and the Windows provider's CopyTrimmedSerial
-// (plain C++, so it is fuzzed here too). Each writes into the caller's
-// 50-byte buffer, which sits between guard bytes that must stay as they were.
+// The disk-serial providers' one text rule on any bytes, checked by what
+// its answer must be rather than by working it out again: TrimSerial gives
+// a part of the text before the first NUL with only blanks around it, and
+// WriteSerial puts at most 49 characters of that and a NUL into the
+// caller's 50-byte buffer, which sits between guard bytes that must stay
+// as they were.
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <string>
 #include <string_view>
 
-#include "diskserial/linux/serial_text.h"
-#include "diskserial/win32/serial_text.h"
+#include "diskserial/serial_text.h"
 #include "fuzz_input.h"
 #include "vornix/diskserial.h"
 
@@ -37,56 +36,60 @@ struct GuardedBuffer {
   }
 };
 
-bool IsPadding(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// trimmed is raw's text: no padding at either end, no NUL, and found in raw.
-void CheckTrimmed(std::string_view raw, const std::string& trimmed) {
-  Require(trimmed.find('\0') == std::string::npos, "a trimmed serial has no NUL");
-  Require(trimmed.empty() || (!IsPadding(trimmed.front()) && !IsPadding(trimmed.back())),
-          "a trimmed serial has no padding at its ends");
-  Require(raw.find(trimmed) != std::string_view::npos, "a trimmed serial is part of the raw text");
+bool AllBlank(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsBlank);
 }
 
-void CheckWriteSerial(const std::string& text) {
+// trimmed lies inside raw's text before its first NUL, and what it leaves
+// out on either side is blanks only.
+void CheckTrimmed(std::string_view raw, std::string_view trimmed) {
+  std::string_view text = raw.substr(0, raw.find('\0'));
+  if (trimmed.empty()) {
+    Require(AllBlank(text), "only a blank text trims to nothing");
+    return;
+  }
+  Require(trimmed.data() >= text.data() && trimmed.data() + trimmed.size() <= text.end(),
+          "a trimmed serial is part of the text before the first NUL");
+  Require(!IsBlank(trimmed.front()) && !IsBlank(trimmed.back()),
+          "a trimmed serial has no blank at its ends");
+  size_t begin = static_cast<size_t>(trimmed.data() - text.data());
+  Require(AllBlank(text.substr(0, begin)) && AllBlank(text.substr(begin + trimmed.size())),
+          "only blanks are trimmed");
+}
+
+void CheckWritten(std::string_view raw, std::string_view trimmed) {
   GuardedBuffer guarded;
-  int32_t written = vornix::diskserial::WriteSerial(text, guarded.buffer());
+  const char* out = guarded.buffer();
+  int32_t written = vornix::diskserial::WriteSerial(raw, guarded.buffer());
   Require(guarded.GuardsIntact(), "WriteSerial stays inside the 50 bytes");
   Require(written >= 0 && written <= 49, "WriteSerial writes at most 49 characters");
-  const char* out = guarded.buffer();
+  size_t length = static_cast<size_t>(written);
   if (written == 0) {
     Require(std::all_of(out, out + kBuffer, [](char c) { return c == kUntouched; }),
             "WriteSerial writes nothing when nothing remains");
+    Require(AllBlank(trimmed.substr(0, 49)), "WriteSerial gives up only on a blank text");
     return;
   }
-  std::string expected = vornix::diskserial::TrimSerial(std::string_view(text).substr(0, 49));
-  Require(std::string_view(out, static_cast<size_t>(written)) == expected && out[written] == '\0',
-          "WriteSerial writes the trimmed text and its NUL");
-  Require(std::all_of(out + written + 1, out + kBuffer, [](char c) { return c == kUntouched; }),
+  std::string_view text(out, length);
+  Require(out[length] == '\0', "WriteSerial ends the text with a NUL");
+  Require(trimmed.substr(0, length) == text, "WriteSerial writes the start of the trimmed text");
+  Require(!IsBlank(text.back()), "WriteSerial leaves no blank at the end");
+  Require(AllBlank(trimmed.substr(length, 49 - std::min<size_t>(length, 49))),
+          "WriteSerial drops only blanks within the first 49 characters");
+  Require(std::all_of(out + length + 1, out + kBuffer, [](char c) { return c == kUntouched; }),
           "WriteSerial leaves the bytes after the NUL");
-}
-
-void CheckCopyTrimmed(const uint8_t* data, size_t size) {
-  // The provider's text in a block of exactly its length, without a NUL
-  // (a block of its own even when empty, as a caller's buffer is).
-  std::unique_ptr<char[]> text(new char[size]);
-  std::memcpy(text.get(), data, size);
-  GuardedBuffer guarded;
-  size_t copied =
-      vornix::diskserial::CopyTrimmedSerial(text.get(), size, guarded.buffer(), kBuffer);
-  Require(guarded.GuardsIntact(), "CopyTrimmedSerial stays inside the 50 bytes");
-  Require(copied <= kBuffer - 1 && guarded.buffer()[copied] == '\0',
-          "CopyTrimmedSerial writes at most 49 characters and a NUL");
-  Require(std::strlen(guarded.buffer()) == copied, "CopyTrimmedSerial copies no NUL");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string raw(reinterpret_cast<const char*>(data), size);
-  CheckTrimmed(raw, vornix::diskserial::TrimSerial(raw));
-  CheckWriteSerial(raw);
-  CheckCopyTrimmed(data, size);
+  std::string_view raw(reinterpret_cast<const char*>(data), size);
+  std::string_view trimmed = vornix::diskserial::TrimSerial(raw);
+  CheckTrimmed(raw, trimmed);
+  CheckWritten(raw, trimmed);
   return 0;
 }

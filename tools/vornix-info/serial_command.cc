@@ -43,27 +43,25 @@ Finding FindDiskSerial() {
   Finding finding;
   ds::DeviceNumber root = ds::FilesystemDevice("/").value_or(ds::DeviceNumber{});
   if (!ds::FindDisk(files, root, 0, &disk)) {
-    finding.detail =
-        "no disk: none holds / and no fixed disk is listed in " + files.sysfs + "/block";
+    finding.detail = "no disk: none holds / and no fixed disk is listed in " +
+                     std::string(files.sysfs) + "/block";
     return finding;
   }
-  std::string about =
-      JsonString(disk.name) + ", \"choice\": " + JsonString(ChoiceText(disk.choice));
+  std::string name(ds::DiskName(disk));
+  std::string about = JsonString(name) + ", \"choice\": " + JsonString(ChoiceText(disk.choice));
   ds::DiskSerial serial;
   if (!ds::ReadDiskSerial(files, disk, &serial)) {
-    finding.detail = "disk " + disk.name + " (" + ChoiceText(disk.choice) +
+    finding.detail = "disk " + name + " (" + ChoiceText(disk.choice) +
                      ") exposes no serial: no serial, device/serial, USB serial, "
                      "device/vpd_pg80 or udev ID_SERIAL_SHORT";
     finding.json = ", \"device\": " + about;
     return finding;
   }
-  char buffer[VORNIX_SERIAL_BUFFER_SIZE] = {};
-  ds::WriteSerial(serial.text, buffer);  // the text as the provider hands it out
+  std::string source(serial.source.view());
   finding.found = true;
-  finding.serial = buffer;
-  finding.detail =
-      "disk " + disk.name + " (" + ChoiceText(disk.choice) + "), from " + serial.source;
-  finding.json = ", \"device\": " + about + ", \"source\": " + JsonString(serial.source);
+  finding.serial = serial.text;  // the text as the provider hands it out
+  finding.detail = "disk " + name + " (" + ChoiceText(disk.choice) + "), from " + source;
+  finding.json = ", \"device\": " + about + ", \"source\": " + JsonString(source);
   return finding;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <charconv>
 #include <cstdio>
 
 #include "mount_source.h"
@@ -18,117 +19,118 @@ constexpr int kMaxLayers = 16;
 // SCSI peripheral type of CD/DVD drives.
 constexpr char kScsiTypeOptical[] = "5";
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
-
-std::string SysfsRoot(const SystemFiles& files) {
-  return CanonicalPath(files.sysfs).value_or(files.sysfs);
-}
-
-bool IsVirtual(const SystemFiles& files, const std::string& dir) {
-  std::string virtual_root = SysfsRoot(files) + "/devices/virtual/";
+bool IsVirtual(const SystemFiles& files, const SysPath& dir) {
+  SysPath virtual_root(files.sysfs);
+  virtual_root.Append("/devices/virtual/");
+  SysPath nvme_subsystems = virtual_root;
+  nvme_subsystems.Append("nvme-subsystem/");
   // With native NVMe multipath the namespace's disk hangs under its
   // subsystem there, yet it is a real disk.
-  return StartsWith(dir, virtual_root) && !StartsWith(dir, virtual_root + "nvme-subsystem/");
+  return dir.StartsWith(virtual_root.view()) && !dir.StartsWith(nvme_subsystems.view());
 }
 
-bool IsOptical(const std::string& dir) {
-  return StartsWith(BaseName(dir), "sr") ||
-         ReadAttribute(dir + "/device/type") == std::string(kScsiTypeOptical);
+bool IsOptical(const SysPath& dir) {
+  return dir.Name().substr(0, 2) == "sr" || AttributeIs(dir.Child("device/type"), kScsiTypeOptical);
 }
 
-std::optional<DeviceNumber> ParseDeviceText(const std::string& text) {
-  unsigned major_number = 0, minor_number = 0;
-  char extra = 0;
-  if (std::sscanf(text.c_str(), "%u:%u%c", &major_number, &minor_number, &extra) != 2) {
-    return std::nullopt;
-  }
-  return DeviceNumber{major_number, minor_number};
+bool ParseNumber(std::string_view text, unsigned* value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ReadDeviceNumber(const SysPath& dir, DeviceNumber* number) {
+  char buffer[kAttributeSize];
+  std::string_view text;
+  if (!ReadAttribute(dir.Child("dev"), buffer, &text)) return false;
+  size_t colon = text.find(':');
+  return colon != std::string_view::npos && ParseNumber(text.substr(0, colon), &number->major) &&
+         ParseNumber(text.substr(colon + 1), &number->minor);
 }
 
 // The first member (in name order) of a dm or md device, links resolved.
-std::optional<std::string> FirstMember(const std::string& dir) {
-  for (const std::string& name : ListNames(dir + "/slaves")) {
-    if (auto member = CanonicalPath(dir + "/slaves/" + name)) return member;
+bool FirstMember(const SysPath& dir, SysPath* member) {
+  SysPath slaves = dir.Child("slaves");
+  for (const std::string& name : ListNames(slaves)) {
+    if (LinkTarget(slaves.Child(name), member)) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
 
-std::string DeviceText(DeviceNumber number) {
-  return std::to_string(number.major) + ":" + std::to_string(number.minor);
+DeviceText::DeviceText(DeviceNumber number) noexcept {
+  std::snprintf(text, sizeof text, "%u:%u", number.major, number.minor);
 }
 
-bool IsDisk(const SystemFiles& files, const std::string& dir) {
-  return PathExists(dir + "/dev") && !PathExists(dir + "/partition") && !IsVirtual(files, dir) &&
-         ReadAttribute(dir + "/hidden") != std::string("1") && !IsOptical(dir);
+bool IsDisk(const SystemFiles& files, const SysPath& dir) {
+  return PathExists(dir.Child("dev")) && !PathExists(dir.Child("partition")) &&
+         !IsVirtual(files, dir) && !AttributeIs(dir.Child("hidden"), "1") && !IsOptical(dir);
 }
 
-std::optional<std::string> WholeDiskOf(const SystemFiles& files, const std::string& dir) {
-  std::string current = dir;
+bool WholeDiskOf(const SystemFiles& files, const SysPath& dir, SysPath* disk) {
+  SysPath current = dir;
   for (int layer = 0; layer < kMaxLayers; ++layer) {
-    if (PathExists(current + "/partition")) current = ParentPath(current);
+    if (PathExists(current.Child("partition"))) current.ToParent();
     if (!IsVirtual(files, current)) {
-      if (IsDisk(files, current)) return current;
-      return std::nullopt;
+      if (!IsDisk(files, current)) return false;
+      *disk = current;
+      return true;
     }
-    std::optional<std::string> member = FirstMember(current);
-    if (!member) return std::nullopt;
-    current = *member;
+    SysPath member;
+    if (!FirstMember(current, &member)) return false;
+    current = member;
   }
-  return std::nullopt;
+  return false;
 }
 
-std::optional<std::string> RootDiskDir(const SystemFiles& files, DeviceNumber root) {
+bool RootDiskDir(const SystemFiles& files, DeviceNumber root, SysPath* disk) {
+  SysPath dir;
   if (root.major != 0) {
-    auto dir = CanonicalPath(files.sysfs + "/dev/block/" + DeviceText(root));
-    if (dir) return WholeDiskOf(files, *dir);
+    SysPath link(files.sysfs);
+    link.Append("/dev/block/").Append(DeviceText(root).text);
+    if (LinkTarget(link, &dir)) return WholeDiskOf(files, dir, disk);
   }
   // Anonymous device numbers (major 0) name no block device; so does a
   // number that sysfs does not know. The mount table says what is below.
-  std::optional<std::string> source = RootMountSource(files.mountinfo, root);
-  if (!source) return std::nullopt;
-  std::optional<std::string> dir = BlockDirOfSource(files, *source);
-  if (!dir) return std::nullopt;
-  return WholeDiskOf(files, *dir);
+  SysPath source;
+  if (!RootMountSource(files.mountinfo, root, &source)) return false;
+  if (!BlockDirOfSource(files, source, &dir)) return false;
+  return WholeDiskOf(files, dir, disk);
 }
 
 std::vector<std::string> FixedDiskDirs(const SystemFiles& files) {
   std::vector<std::string> disks;
-  std::string block = files.sysfs + "/block/";
+  SysPath block(files.sysfs);
+  block.Append("/block");
   for (const std::string& name : ListNames(block)) {
-    std::optional<std::string> dir = CanonicalPath(block + name);
-    if (!dir || !IsDisk(files, *dir)) continue;
-    if (ReadAttribute(*dir + "/removable") == std::string("1")) continue;
-    disks.push_back(*dir);
+    SysPath dir;
+    if (!LinkTarget(block.Child(name), &dir) || !IsDisk(files, dir)) continue;
+    if (AttributeIs(dir.Child("removable"), "1")) continue;
+    disks.emplace_back(dir.view());
   }
   return disks;
 }
 
 bool FindDisk(const SystemFiles& files, DeviceNumber root, int32_t drive, Disk* disk) {
   if (drive < 0) return false;
-  std::optional<std::string> root_disk = RootDiskDir(files, root);
+  SysPath root_disk;
+  bool has_root_disk = RootDiskDir(files, root, &root_disk);
   size_t index = static_cast<size_t>(drive);
-  std::string dir;
-  if (root_disk && index == 0) {
-    dir = *root_disk;  // the usual question needs no listing of every disk
+  SysPath dir;
+  if (has_root_disk && index == 0) {
+    dir = root_disk;  // the usual question needs no listing of every disk
   } else {
     std::vector<std::string> fixed = FixedDiskDirs(files);
-    if (root_disk) std::erase(fixed, *root_disk);
-    if (root_disk && index - 1 < fixed.size()) dir = fixed[index - 1];
-    if (!root_disk && index < fixed.size()) dir = fixed[index];
+    if (has_root_disk) std::erase(fixed, std::string(root_disk.view()));
+    if (has_root_disk) --index;  // drive 1 is the first after the root's disk
+    if (index >= fixed.size()) return false;
+    dir = SysPath(fixed[index]);
   }
-  if (dir.empty()) return false;
-  std::optional<DeviceNumber> number = ParseDeviceText(ReadAttribute(dir + "/dev").value_or(""));
-  if (!number) return false;
-  disk->name = BaseName(dir);
+  if (!ReadDeviceNumber(dir, &disk->number)) return false;
   disk->dir = dir;
-  disk->number = *number;
-  disk->choice = index > 0   ? DiskChoice::kFurtherFixed
-                 : root_disk ? DiskChoice::kHoldsRoot
-                             : DiskChoice::kFirstFixed;
+  disk->choice = drive > 0       ? DiskChoice::kFurtherFixed
+                 : has_root_disk ? DiskChoice::kHoldsRoot
+                                 : DiskChoice::kFirstFixed;
   return true;
 }
 

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "sys_path.h"
 #include "system_files.h"
 
 namespace vornix::diskserial {
@@ -18,31 +20,37 @@ enum class DiskChoice {
 };
 
 struct Disk {
-  std::string name;     // "vda", "nvme0n1", "sda"
-  std::string dir;      // its sysfs directory, links resolved
+  SysPath dir;          // its sysfs directory, links resolved
   DeviceNumber number;  // from its dev attribute
   DiskChoice choice = DiskChoice::kHoldsRoot;
 };
 
+// The disk's name: "vda", "nvme0n1", "sda".
+inline std::string_view DiskName(const Disk& disk) {
+  return disk.dir.Name();
+}
+
 // True for a whole disk that can carry a serial: not a partition, not a
 // virtual device (loop, ram, zram, dm, md, nbd; NVMe multipath heads are
 // real), not hidden, not an optical drive.
-bool IsDisk(const SystemFiles& files, const std::string& dir);
+bool IsDisk(const SystemFiles& files, const SysPath& dir);
 
 // The sysfs directory of the whole disk under the block device dir: up
 // from a partition, down through device-mapper and md members (the first
-// in name order). nullopt when it ends on something that is no disk.
-std::optional<std::string> WholeDiskOf(const SystemFiles& files, const std::string& dir);
+// in name order). False when it ends on something that is no disk.
+bool WholeDiskOf(const SystemFiles& files, const SysPath& dir, SysPath* disk);
 
 // The disk that holds the filesystem whose device number is root (as
-// stat("/") gives it); anonymous numbers (btrfs, overlay) are looked up
-// through the mount table's source of "/".
-std::optional<std::string> RootDiskDir(const SystemFiles& files, DeviceNumber root);
+// stat("/") gives it): straight from /sys/dev/block/MAJ:MIN, one link
+// read. Anonymous numbers (btrfs, overlay) are looked up through the mount
+// table's source of "/".
+bool RootDiskDir(const SystemFiles& files, DeviceNumber root, SysPath* disk);
 
 // Every non-removable disk in name order.
 std::vector<std::string> FixedDiskDirs(const SystemFiles& files);
 
-// Drive number drive; false when there is no such drive.
+// Drive number drive; false when there is no such drive. Drive 0 on a
+// plain disk (or a partition of one) allocates nothing.
 bool FindDisk(const SystemFiles& files, DeviceNumber root, int32_t drive, Disk* disk);
 
 // The device number of the filesystem holding path (stat's st_dev).

@@ -1,97 +1,89 @@
 #include "mount_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <sstream>
-#include <vector>
+#include <string>
 
+#include "line_reader.h"
+#include "mount_table.h"
+#include "owned_fd.h"
 #include "sysfs_files.h"
 
 namespace vornix::diskserial {
 namespace {
 
-// Mount table fields escape blanks, tabs, newlines and backslashes as \ooo.
-std::string Unescape(const std::string& field) {
-  std::string out;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size()) {
-      int value = 0;
-      bool octal = true;
-      for (size_t k = 1; k <= 3; ++k) {
-        char c = field[i + k];
-        octal = octal && c >= '0' && c <= '7';
-        value = value * 8 + (c - '0');
-      }
-      if (octal) {
-        out += static_cast<char>(value);
-        i += 3;
-        continue;
-      }
-    }
-    out += field[i];
-  }
-  return out;
+using linux_platform::LineReader;
+using linux_platform::MountEntry;
+using linux_platform::OwnedFd;
+
+bool IsRootMountPoint(std::string_view field) {
+  char point[2];
+  return linux_platform::UnescapeMountField(field, point, sizeof point) && point[0] == '/';
 }
 
-struct MountLine {
-  std::string device;       // "MAJ:MIN"
-  std::string mount_point;  // unescaped
-  std::string source;       // unescaped
-};
-
-// "ID PARENT MAJ:MIN ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER"
-std::optional<MountLine> ParseMountLine(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> fields;
-  for (std::string field; in >> field;) fields.push_back(field);
-  size_t dash = 6;
-  while (dash < fields.size() && fields[dash] != "-") ++dash;
-  if (fields.size() < 7 || dash + 2 >= fields.size()) return std::nullopt;
-  return MountLine{fields[2], Unescape(fields[4]), Unescape(fields[dash + 2])};
+bool TakeSource(std::string_view field, SysPath* source) {
+  char text[SysPath::kCapacity];
+  if (!linux_platform::UnescapeMountField(field, text, sizeof text)) return false;
+  *source = SysPath(text);
+  return true;
 }
 
-std::optional<std::string> DmDirByName(const SystemFiles& files, const std::string& name) {
-  std::string block = files.sysfs + "/block/";
+// Device-mapper devices by their name (dm/name), for /dev/mapper/NAME.
+bool DmDirByName(const SystemFiles& files, std::string_view name, SysPath* dir) {
+  SysPath block(files.sysfs);
+  block.Append("/block");
   for (const std::string& entry : ListNames(block)) {
-    if (ReadAttribute(block + entry + "/dm/name") == name) return CanonicalPath(block + entry);
+    SysPath device = block.Child(entry);
+    if (AttributeIs(device.Child("dm/name"), name)) return LinkTarget(device, dir);
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
 
-std::optional<std::string> RootMountSource(const std::string& mountinfo, DeviceNumber root) {
-  std::optional<std::string> table = ReadSmallFile(mountinfo, 1 << 20);
-  if (!table) return std::nullopt;
-  std::optional<std::string> last, matching;
-  std::istringstream lines(*table);
-  for (std::string line; std::getline(lines, line);) {
-    std::optional<MountLine> mount = ParseMountLine(line);
-    if (!mount || mount->mount_point != "/") continue;
-    last = mount->source;
-    if (mount->device == DeviceText(root)) matching = mount->source;
+bool RootMountSource(const char* mountinfo, DeviceNumber root, SysPath* source) {
+  OwnedFd table(open(mountinfo, O_RDONLY | O_CLOEXEC));
+  if (!table.valid()) return false;
+  LineReader lines(table.get());
+  bool found_last = false, found_matching = false;
+  SysPath last;
+  MountEntry mount;
+  for (std::string_view line; lines.Next(&line);) {
+    if (!linux_platform::ParseMountLine(line, &mount) || mount.source.empty() ||
+        !IsRootMountPoint(mount.mount_point)) {
+      continue;
+    }
+    if (mount.major == root.major && mount.minor == root.minor) {
+      found_matching = TakeSource(mount.source, source);
+    }
+    found_last = TakeSource(mount.source, &last);
   }
-  return matching ? matching : last;
+  if (found_matching) return true;
+  if (found_last) *source = last;
+  return found_last;
 }
 
-std::optional<std::string> BlockDirOfSource(const SystemFiles& files, const std::string& source) {
-  constexpr char kDev[] = "/dev/";
-  constexpr char kMapper[] = "/dev/mapper/";
-  if (source.rfind(kMapper, 0) == 0) {
-    if (auto dir = DmDirByName(files, source.substr(sizeof kMapper - 1))) return dir;
-  } else if (source.rfind(kDev, 0) == 0) {
-    std::string by_name = files.sysfs + "/class/block/" + BaseName(source);
-    if (auto dir = CanonicalPath(by_name)) return dir;
+bool BlockDirOfSource(const SystemFiles& files, const SysPath& source, SysPath* dir) {
+  constexpr std::string_view kDev = "/dev/";
+  constexpr std::string_view kMapper = "/dev/mapper/";
+  if (source.StartsWith(kMapper)) {
+    if (DmDirByName(files, source.view().substr(kMapper.size()), dir)) return true;
+  } else if (source.StartsWith(kDev)) {
+    SysPath by_name(files.sysfs);
+    by_name.Append("/class/block").Join(source.Name());
+    if (LinkTarget(by_name, dir)) return true;
   }
   // Any other node (/dev/disk/by-uuid/..., /dev/root): its device number.
   struct stat node;
-  if (source.empty() || source[0] != '/' || stat(source.c_str(), &node) != 0 ||
+  if (!source.ok() || !source.StartsWith("/") || stat(source.c_str(), &node) != 0 ||
       !S_ISBLK(node.st_mode)) {
-    return std::nullopt;
+    return false;
   }
-  DeviceNumber number{major(node.st_rdev), minor(node.st_rdev)};
-  return CanonicalPath(files.sysfs + "/dev/block/" + DeviceText(number));
+  SysPath link(files.sysfs);
+  link.Append("/dev/block/").Append(DeviceText({major(node.st_rdev), minor(node.st_rdev)}).text);
+  return LinkTarget(link, dir);
 }
 
 }  // namespace vornix::diskserial

@@ -2,20 +2,19 @@
 // (btrfs subvolumes, overlay): found through the mount table's source.
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "sys_path.h"
 #include "system_files.h"
 
 namespace vornix::diskserial {
 
 // The source field ("/dev/nvme0n1p2") of the mount of "/" in the mount
-// table; the one with device number root when several are stacked there,
-// else the last (the visible one).
-std::optional<std::string> RootMountSource(const std::string& mountinfo, DeviceNumber root);
+// table, unescaped: the one with device number root when several are
+// stacked there, else the last (the visible one). Reads the table through
+// a fixed buffer.
+bool RootMountSource(const char* mountinfo, DeviceNumber root, SysPath* source);
 
 // The sysfs directory of the block device named by a mount source:
 // "/dev/NAME", "/dev/mapper/NAME", or any path to a block device node.
-std::optional<std::string> BlockDirOfSource(const SystemFiles& files, const std::string& source);
+bool BlockDirOfSource(const SystemFiles& files, const SysPath& source, SysPath* dir);
 
 }  // namespace vornix::diskserial

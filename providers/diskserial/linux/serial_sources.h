@@ -2,16 +2,16 @@
 // expose to every user. The disk's data is never read.
 #pragma once
 
-#include <string>
-
 #include "disk_finder.h"
+#include "serial_text.h"
+#include "sys_path.h"
 #include "system_files.h"
 
 namespace vornix::diskserial {
 
 struct DiskSerial {
-  std::string text;    // trimmed, never empty
-  std::string source;  // the file it was read from
+  char text[kMaxSerialLength + 1];  // as the provider hands it out; never empty
+  SysPath source;                   // the file it was read from
 };
 
 // The serial of disk, from the first of these that gives a text:
@@ -22,6 +22,8 @@ struct DiskSerial {
 //   the USB device's serial    USB storage
 //   <disk>/device/vpd_pg80     SCSI and SATA (unit serial number page)
 //   ID_SERIAL_SHORT in udev's database entry of the disk
+// Only the multipath head's controllers are listed with the heap; the
+// other sources read through fixed buffers.
 bool ReadDiskSerial(const SystemFiles& files, const Disk& disk, DiskSerial* serial);
 
 }  // namespace vornix::diskserial

@@ -6,71 +6,74 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
+#include "owned_fd.h"
 #include "serial_text.h"
 
 namespace vornix::diskserial {
 
-std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::string data(limit, '\0');
+using linux_platform::OwnedFd;
+
+ssize_t ReadSmallFile(const char* path, char* buffer, size_t room) {
+  OwnedFd fd(open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) return -1;
   size_t filled = 0;
-  while (filled < limit) {
-    ssize_t got = read(fd, data.data() + filled, limit - filled);
+  while (filled < room) {
+    ssize_t got = read(fd.get(), buffer + filled, room - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      close(fd);
-      return std::nullopt;
-    }
+    if (got < 0) return -1;
     if (got == 0) break;
     filled += static_cast<size_t>(got);
   }
-  close(fd);
-  data.resize(filled);
-  return data;
+  return static_cast<ssize_t>(filled);
 }
 
-std::optional<std::string> ReadAttribute(const std::string& path) {
-  std::optional<std::string> data = ReadSmallFile(path);
-  if (!data) return std::nullopt;
-  return TrimSerial(*data);
+bool ReadAttribute(const SysPath& path, char (&buffer)[kAttributeSize], std::string_view* text) {
+  if (!path.ok()) return false;
+  ssize_t got = ReadSmallFile(path.c_str(), buffer, sizeof buffer);
+  if (got < 0) return false;
+  *text = TrimSerial(std::string_view(buffer, static_cast<size_t>(got)));
+  return true;
 }
 
-bool PathExists(const std::string& path) {
+bool AttributeIs(const SysPath& path, std::string_view value) {
+  char buffer[kAttributeSize];
+  std::string_view text;
+  return ReadAttribute(path, buffer, &text) && text == value;
+}
+
+bool PathExists(const SysPath& path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0;
+  return path.ok() && stat(path.c_str(), &info) == 0;
 }
 
-std::optional<std::string> CanonicalPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  if (realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
-  return std::string(resolved);
+bool LinkTarget(const SysPath& path, SysPath* target) {
+  if (!path.ok()) return false;
+  char link[SysPath::kCapacity];
+  ssize_t length = readlink(path.c_str(), link, sizeof link);
+  if (length < 0) {
+    if (errno != EINVAL || !PathExists(path)) return false;
+    *target = path;  // a directory itself, not a link to one
+    return true;
+  }
+  if (static_cast<size_t>(length) >= sizeof link) return false;
+  *target = path.Resolve(std::string_view(link, static_cast<size_t>(length)));
+  return target->ok();
 }
 
-std::string ParentPath(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::vector<std::string> ListNames(const std::string& directory) {
+std::vector<std::string> ListNames(const SysPath& directory) {
   std::vector<std::string> names;
-  DIR* listing = opendir(directory.c_str());
+  if (!directory.ok()) return names;
+  // Closed on every way out, a failed allocation among them.
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.c_str()), closedir);
   if (listing == nullptr) return names;
-  while (const dirent* found = readdir(listing)) {
+  while (const dirent* found = readdir(listing.get())) {
     if (std::strcmp(found->d_name, ".") == 0 || std::strcmp(found->d_name, "..") == 0) continue;
     names.emplace_back(found->d_name);
   }
-  closedir(listing);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     return strverscmp(a.c_str(), b.c_str()) < 0;
   });

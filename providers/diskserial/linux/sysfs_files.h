@@ -1,31 +1,42 @@
-// Small read-only helpers over sysfs-like trees: bounded reads, links
-// resolved, directories listed in name order.
+// Small read-only helpers over sysfs-like trees: bounded reads into the
+// caller's buffers, links resolved one at a time, directories listed in
+// name order. Only ListNames uses the heap.
 #pragma once
 
-#include <optional>
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "sys_path.h"
 
 namespace vornix::diskserial {
 
-// Up to limit bytes of the file at path; nullopt when it cannot be read.
-std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit = 512);
+// The most of an attribute file that is read.
+inline constexpr size_t kAttributeSize = 512;
 
-// The file's text with surrounding blanks and line ends removed.
-std::optional<std::string> ReadAttribute(const std::string& path);
+// Up to room bytes of the file at path into buffer: the number of bytes
+// read, or -1 when the file cannot be opened or read.
+ssize_t ReadSmallFile(const char* path, char* buffer, size_t room);
 
-bool PathExists(const std::string& path);
+// The text of the attribute file at path (as TrimSerial leaves it), a view
+// into buffer; false when the file cannot be read.
+bool ReadAttribute(const SysPath& path, char (&buffer)[kAttributeSize], std::string_view* text);
 
-// The path with every link resolved; nullopt when it does not exist.
-std::optional<std::string> CanonicalPath(const std::string& path);
+// True when the attribute file at path reads value.
+bool AttributeIs(const SysPath& path, std::string_view value);
 
-// The directory part of path ("/a/b" gives "/a").
-std::string ParentPath(const std::string& path);
-// The last component of path ("/a/b" gives "b").
-std::string BaseName(const std::string& path);
+bool PathExists(const SysPath& path);
+
+// Where the link at path leads, its one readlink resolved lexically (as
+// sysfs links name real directories); path itself when it is no link.
+// False when path does not exist or the result would not fit.
+bool LinkTarget(const SysPath& path, SysPath* target);
 
 // The names in directory, without "." and "..", in name order (numbers
 // inside names compare by value: nvme2n1 before nvme10n1).
-std::vector<std::string> ListNames(const std::string& directory);
+std::vector<std::string> ListNames(const SysPath& directory);
 
 }  // namespace vornix::diskserial

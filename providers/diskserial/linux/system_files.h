@@ -6,10 +6,11 @@
 
 namespace vornix::diskserial {
 
+// Constant texts, so that the provider's usual path allocates nothing.
 struct SystemFiles {
-  std::string sysfs = "/sys";
-  std::string mountinfo = "/proc/self/mountinfo";
-  std::string udev_data = "/run/udev/data";
+  const char* sysfs = "/sys";
+  const char* mountinfo = "/proc/self/mountinfo";
+  const char* udev_data = "/run/udev/data";
 };
 
 // A block device number, as in /sys/dev/block/MAJOR:MINOR.
@@ -18,7 +19,10 @@ struct DeviceNumber {
   unsigned minor = 0;
 };
 
-// "MAJOR:MINOR".
-std::string DeviceText(DeviceNumber number);
+// "MAJOR:MINOR" into text, which has room for any two numbers.
+struct DeviceText {
+  explicit DeviceText(DeviceNumber number) noexcept;
+  char text[24];
+};
 
 }  // namespace vornix::diskserial

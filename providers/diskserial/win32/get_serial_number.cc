@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "serial_text.h"
 #include "vornix/diskserial.h"
@@ -54,13 +55,12 @@ extern "C" int32_t VORNIX_DISKSERIAL_CALL GetSerialNumber(int32_t drive, char* b
   STORAGE_DEVICE_DESCRIPTOR* descriptor = QueryDescriptor(handle, &size);
   CloseHandle(handle);
   if (descriptor == nullptr) return 0;
-  size_t copied = 0;
+  int32_t written = 0;
   DWORD offset = descriptor->SerialNumberOffset;
   if (offset != 0 && offset < size) {
-    copied =
-        vornix::diskserial::CopyTrimmedSerial(reinterpret_cast<const char*>(descriptor) + offset,
-                                              size - offset, buffer, VORNIX_SERIAL_BUFFER_SIZE);
+    std::string_view field(reinterpret_cast<const char*>(descriptor) + offset, size - offset);
+    written = vornix::diskserial::WriteSerial(field, buffer);
   }
   std::free(descriptor);
-  return copied > 0 ? 1 : 0;
+  return written;
 }

@@ -14,6 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "line_reader.h"
+#include "mount_table.h"
+#include "owned_fd.h"
 
 namespace vornix::linux_platform {
 namespace {
@@ -128,39 +133,23 @@ int OpenDirectoryOn(const char* path, dev_t device) {
   return directory;
 }
 
-// Mount table fields escape blanks and backslashes as \ooo.
-void UnescapeMountPoint(char* text) {
-  char* to = text;
-  for (const char* from = text; *from != '\0'; ++to) {
-    if (from[0] == '\\' && std::isdigit(from[1]) && std::isdigit(from[2]) &&
-        std::isdigit(from[3])) {
-      *to = static_cast<char>((from[1] - '0') * 64 + (from[2] - '0') * 8 + (from[3] - '0'));
-      from += 4;
-    } else {
-      *to = *from++;
-    }
-  }
-  *to = '\0';
-}
-
 // "/" first (where the files we are asked about live); else every mount
 // point of the filesystem on device, as the mount table lists them.
 int OpenMountOf(dev_t device) {
   int directory = OpenDirectoryOn("/", device);
   if (directory >= 0) return directory;
-  FILE* table = std::fopen("/proc/self/mountinfo", "re");
-  if (table == nullptr) return -1;
-  char line[4096], point[4096];
-  unsigned major_number, minor_number;
-  while (directory < 0 && std::fgets(line, sizeof line, table) != nullptr) {
-    if (std::sscanf(line, "%*u %*u %u:%u %*s %4095s", &major_number, &minor_number, point) != 3 ||
-        makedev(major_number, minor_number) != device) {
+  OwnedFd table(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+  if (!table.valid()) return -1;
+  LineReader lines(table.get());
+  char point[LineReader::kBufferSize + 1];
+  MountEntry mount;
+  for (std::string_view line; directory < 0 && lines.Next(&line);) {
+    if (!ParseMountLine(line, &mount) || makedev(mount.major, mount.minor) != device ||
+        !UnescapeMountField(mount.mount_point, point, sizeof point)) {
       continue;
     }
-    UnescapeMountPoint(point);
     directory = OpenDirectoryOn(point, device);
   }
-  std::fclose(table);
   return directory;
 }
 

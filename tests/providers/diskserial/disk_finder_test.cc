@@ -23,7 +23,7 @@ std::string SerialOfDrive(const SysfsFixture& fixture, DeviceNumber root, int32_
   Disk disk;
   DiskSerial serial;
   if (!FindDisk(fixture.files(), root, drive, &disk)) return "";
-  if (name != nullptr) *name = disk.name;
+  if (name != nullptr) *name = DiskName(disk);
   if (choice != nullptr) *choice = disk.choice;
   return ReadDiskSerial(fixture.files(), disk, &serial) ? serial.text : "";
 }
@@ -121,7 +121,7 @@ TEST(DiskFinderTest, AnonymousRootDeviceIsFoundThroughTheMountSource) {
     fixture.Write(
         fixture.AddDisk("devices/pci0000:00/0000:00:05.0/virtio3/block/aaa", "252:0") + "/serial",
         "FALLBACK");
-    fixture.Write(fixture.files().mountinfo,
+    fixture.Write(std::string(fixture.files().mountinfo),
                   "21 1 0:19 / /proc rw - proc proc rw\n"
                   "28 1 0:35 /@ / rw,relatime shared:1 - btrfs " +
                       std::string(c.source) + " rw,subvol=/@\n");
@@ -133,7 +133,7 @@ TEST(DiskFinderTest, LoopDevicesOnlyGiveNoDrive) {
   SysfsFixture fixture;
   fixture.AddDisk("devices/virtual/block/loop0", "7:0");
   fixture.AddDisk("devices/virtual/block/zram0", "252:0");
-  fixture.Write(fixture.files().mountinfo, "28 1 7:0 / / rw - ext4 /dev/loop0 rw\n");
+  fixture.Write(std::string(fixture.files().mountinfo), "28 1 7:0 / / rw - ext4 /dev/loop0 rw\n");
   Disk disk;
   EXPECT_FALSE(FindDisk(fixture.files(), {7, 0}, 0, &disk));
   EXPECT_FALSE(FindDisk(fixture.files(), {7, 0}, 1, &disk));
@@ -171,7 +171,7 @@ TEST(DiskFinderTest, FurtherDrivesAreTheOtherFixedDisksInNameOrder) {
       {{7, 0}, {"nvme2n1", "nvme10n1", "sda", "sdb"}},          // root on a loop device
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(DeviceText(c.root));
+    SCOPED_TRACE(DeviceText(c.root).text);
     for (size_t drive = 0; drive < c.drives.size(); ++drive) {
       EXPECT_EQ(SerialOfDrive(fixture, c.root, static_cast<int32_t>(drive)), c.drives[drive]);
     }

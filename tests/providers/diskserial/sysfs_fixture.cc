@@ -32,13 +32,14 @@ SysfsFixture::SysfsFixture() {
   char pattern[] = "/tmp/vornix-sysfs-XXXXXX";
   if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "mkdtemp failed";
   root_ = pattern;
-  files_.sysfs = root_ + "/sys";
-  files_.mountinfo = root_ + "/mountinfo";
-  files_.udev_data = root_ + "/udev";
+  sysfs_ = root_ + "/sys";
+  mountinfo_ = root_ + "/mountinfo";
+  udev_data_ = root_ + "/udev";
+  files_ = {sysfs_.c_str(), mountinfo_.c_str(), udev_data_.c_str()};
   for (const char* dir : {"/block", "/class/block", "/dev/block", "/devices/virtual/block"}) {
-    MakeDirectories(files_.sysfs + dir);
+    MakeDirectories(sysfs_ + dir);
   }
-  MakeDirectories(files_.udev_data);
+  MakeDirectories(udev_data_);
 }
 
 SysfsFixture::~SysfsFixture() {
@@ -59,14 +60,14 @@ void SysfsFixture::Link(const std::string& path, const std::string& target) {
 
 void SysfsFixture::Register(const std::string& dir, const std::string& dev, bool whole_disk) {
   Write(dir + "/dev", dev + "\n");
-  if (whole_disk) Link(files_.sysfs + "/block/" + Name(dir), dir);
-  Link(files_.sysfs + "/class/block/" + Name(dir), dir);
-  Link(files_.sysfs + "/dev/block/" + dev, dir);
+  if (whole_disk) Link(sysfs_ + "/block/" + Name(dir), dir);
+  Link(sysfs_ + "/class/block/" + Name(dir), dir);
+  Link(sysfs_ + "/dev/block/" + dev, dir);
 }
 
 std::string SysfsFixture::AddDisk(const std::string& device_path, const std::string& dev,
                                   bool removable) {
-  std::string dir = files_.sysfs + "/" + device_path;
+  std::string dir = sysfs_ + "/" + device_path;
   MakeDirectories(dir);
   Write(dir + "/removable", removable ? "1\n" : "0\n");
   Register(dir, dev, true);

@@ -32,13 +32,14 @@ class SysfsFixture {
   // Makes link at path pointing to target.
   void Link(const std::string& path, const std::string& target);
 
-  std::string sysfs() const { return files_.sysfs; }
+  std::string sysfs() const { return sysfs_; }
   const SystemFiles& files() const { return files_; }
 
  private:
   void Register(const std::string& dir, const std::string& dev, bool whole_disk);
 
   std::string root_;
+  std::string sysfs_, mountinfo_, udev_data_;  // what files_ points to
   SystemFiles files_;
 };
 
