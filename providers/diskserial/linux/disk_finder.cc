@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <charconv>
 #include <cstdio>
 
 #include "mount_source.h"
@@ -29,22 +28,12 @@ bool IsVirtual(const SystemFiles& files, const SysPath& dir) {
   return dir.StartsWith(virtual_root.view()) && !dir.StartsWith(nvme_subsystems.view());
 }
 
-bool IsOptical(const SysPath& dir) {
-  return dir.Name().substr(0, 2) == "sr" || AttributeIs(dir.Child("device/type"), kScsiTypeOptical);
-}
-
-bool ParseNumber(std::string_view text, unsigned* value) {
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-bool ReadDeviceNumber(const SysPath& dir, DeviceNumber* number) {
-  char buffer[kAttributeSize];
-  std::string_view text;
-  if (!ReadAttribute(dir.Child("dev"), buffer, &text)) return false;
-  size_t colon = text.find(':');
-  return colon != std::string_view::npos && ParseNumber(text.substr(0, colon), &number->major) &&
-         ParseNumber(text.substr(colon + 1), &number->minor);
+// What a disk under a mounted filesystem is checked for. Such a disk is
+// never hidden (hidden disks cannot be opened), and an optical one is
+// named srN by the only driver that gives optical block devices. So the
+// usual path costs no more than a few cheap system calls.
+bool IsMountableDisk(const SystemFiles& files, const SysPath& dir) {
+  return !IsVirtual(files, dir) && dir.Name().substr(0, 2) != "sr";
 }
 
 // The first member (in name order) of a dm or md device, links resolved.
@@ -63,8 +52,8 @@ DeviceText::DeviceText(DeviceNumber number) noexcept {
 }
 
 bool IsDisk(const SystemFiles& files, const SysPath& dir) {
-  return PathExists(dir.Child("dev")) && !PathExists(dir.Child("partition")) &&
-         !IsVirtual(files, dir) && !AttributeIs(dir.Child("hidden"), "1") && !IsOptical(dir);
+  return IsMountableDisk(files, dir) && !AttributeIs(dir.Child("hidden"), "1") &&
+         !AttributeIs(dir.Child("device/type"), kScsiTypeOptical);
 }
 
 bool WholeDiskOf(const SystemFiles& files, const SysPath& dir, SysPath* disk) {
@@ -72,7 +61,7 @@ bool WholeDiskOf(const SystemFiles& files, const SysPath& dir, SysPath* disk) {
   for (int layer = 0; layer < kMaxLayers; ++layer) {
     if (PathExists(current.Child("partition"))) current.ToParent();
     if (!IsVirtual(files, current)) {
-      if (!IsDisk(files, current)) return false;
+      if (!IsMountableDisk(files, current)) return false;
       *disk = current;
       return true;
     }
@@ -126,7 +115,6 @@ bool FindDisk(const SystemFiles& files, DeviceNumber root, int32_t drive, Disk* 
     if (index >= fixed.size()) return false;
     dir = SysPath(fixed[index]);
   }
-  if (!ReadDeviceNumber(dir, &disk->number)) return false;
   disk->dir = dir;
   disk->choice = drive > 0       ? DiskChoice::kFurtherFixed
                  : has_root_disk ? DiskChoice::kHoldsRoot

@@ -20,8 +20,7 @@ enum class DiskChoice {
 };
 
 struct Disk {
-  SysPath dir;          // its sysfs directory, links resolved
-  DeviceNumber number;  // from its dev attribute
+  SysPath dir;  // its sysfs directory, links resolved
   DiskChoice choice = DiskChoice::kHoldsRoot;
 };
 
@@ -30,14 +29,15 @@ inline std::string_view DiskName(const Disk& disk) {
   return disk.dir.Name();
 }
 
-// True for a whole disk that can carry a serial: not a partition, not a
-// virtual device (loop, ram, zram, dm, md, nbd; NVMe multipath heads are
-// real), not hidden, not an optical drive.
+// True for the whole disk at dir (a /sys/block entry) that can carry a
+// serial: not a virtual device (loop, ram, zram, dm, md, nbd; NVMe
+// multipath heads are real), not hidden, not an optical drive.
 bool IsDisk(const SystemFiles& files, const SysPath& dir);
 
-// The sysfs directory of the whole disk under the block device dir: up
-// from a partition, down through device-mapper and md members (the first
-// in name order). False when it ends on something that is no disk.
+// The sysfs directory of the whole disk under the block device dir, which
+// holds a mounted filesystem: up from a partition, down through
+// device-mapper and md members (the first in name order). False when it
+// ends on something that is no disk.
 bool WholeDiskOf(const SystemFiles& files, const SysPath& dir, SysPath* disk);
 
 // The disk that holds the filesystem whose device number is root (as

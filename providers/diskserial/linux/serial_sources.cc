@@ -64,10 +64,14 @@ bool FromVpdPage(const SysPath& path, DiskSerial* serial) {
   return Take(text.substr(kVpdHeaderLength, length), path, serial);
 }
 
+// udev's entry of the disk is named for its device number: "b8:0".
 bool FromUdevDatabase(const SystemFiles& files, const Disk& disk, DiskSerial* serial) {
   constexpr std::string_view kKey = "E:ID_SERIAL_SHORT=";
+  char number[kAttributeSize];
+  std::string_view dev;
+  if (!ReadAttribute(disk.dir.Child("dev"), number, &dev)) return false;
   SysPath path(files.udev_data);
-  path.Append("/b").Append(DeviceText(disk.number).text);
+  path.Append("/b").Append(dev);
   if (!path.ok()) return false;
   linux_platform::OwnedFd entry(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!entry.valid()) return false;

@@ -22,11 +22,14 @@ ssize_t ReadSmallFile(const char* path, char* buffer, size_t room) {
   if (!fd.valid()) return -1;
   size_t filled = 0;
   while (filled < room) {
-    ssize_t got = read(fd.get(), buffer + filled, room - filled);
+    size_t wanted = room - filled;
+    ssize_t got = read(fd.get(), buffer + filled, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
-    if (got == 0) break;
     filled += static_cast<size_t>(got);
+    // A short read of a file is its end: sysfs gives an attribute whole,
+    // so one read does, and the read that would find nothing is saved.
+    if (static_cast<size_t>(got) < wanted) break;
   }
   return static_cast<ssize_t>(filled);
 }

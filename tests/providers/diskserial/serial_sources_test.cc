@@ -13,8 +13,8 @@ using testing::SysfsFixture;
 constexpr char kUsbDevice[] = "devices/pci0000:00/0000:00:14.0/usb1/1-2";
 constexpr char kUsbScsi[] = "1-2:1.0/host6/target6:0:0/6:0:0:0";
 
-Disk DiskAt(const std::string& dir, DeviceNumber number) {
-  return Disk{SysPath(dir), number, DiskChoice::kHoldsRoot};
+Disk DiskAt(const std::string& dir) {
+  return Disk{SysPath(dir), DiskChoice::kHoldsRoot};
 }
 
 TEST(SerialSourcesTest, UsbStorageGivesTheUsbDeviceSerial) {
@@ -28,7 +28,7 @@ TEST(SerialSourcesTest, UsbStorageGivesTheUsbDeviceSerial) {
   fixture.Write(usb + "/idVendor", "0781\n");
   fixture.Write(usb + "/serial", "4C530001230101109421\n");
   DiskSerial serial;
-  ASSERT_TRUE(ReadDiskSerial(fixture.files(), DiskAt(disk, {8, 32}), &serial));
+  ASSERT_TRUE(ReadDiskSerial(fixture.files(), DiskAt(disk), &serial));
   EXPECT_STREQ(serial.text, "4C530001230101109421");
   EXPECT_EQ(serial.source.view(), usb + "/serial");
 }
@@ -46,7 +46,7 @@ TEST(SerialSourcesTest, UdevDatabaseGivesTheShortSerialWhenSysfsHasNone) {
                 "E:ID_SERIAL_SHORT=6000c29\n"
                 "G:systemd\n");
   DiskSerial serial;
-  ASSERT_TRUE(ReadDiskSerial(fixture.files(), DiskAt(disk, {8, 16}), &serial));
+  ASSERT_TRUE(ReadDiskSerial(fixture.files(), DiskAt(disk), &serial));
   EXPECT_STREQ(serial.text, "6000c29");
   EXPECT_EQ(serial.source.view(), entry);
 }
@@ -62,12 +62,12 @@ TEST(SerialSourcesTest, BlankOrMissingSourcesAreSkipped) {
                                                   "ABCD",
                                                   8));  // another page
   DiskSerial serial;
-  EXPECT_FALSE(ReadDiskSerial(fixture.files(), DiskAt(disk, {8, 0}), &serial));
+  EXPECT_FALSE(ReadDiskSerial(fixture.files(), DiskAt(disk), &serial));
   fixture.Write(std::string(fixture.files().udev_data) + "/b8:0", "E:ID_SERIAL_SHORT=\n");
-  EXPECT_FALSE(ReadDiskSerial(fixture.files(), DiskAt(disk, {8, 0}), &serial));
+  EXPECT_FALSE(ReadDiskSerial(fixture.files(), DiskAt(disk), &serial));
   // A page whose length runs past the file: what is there is the serial.
   fixture.Write(device + "/vpd_pg80", std::string("\x00\x80\x00\xff  ZA1B2C3D", 14));
-  ASSERT_TRUE(ReadDiskSerial(fixture.files(), DiskAt(disk, {8, 0}), &serial));
+  ASSERT_TRUE(ReadDiskSerial(fixture.files(), DiskAt(disk), &serial));
   EXPECT_STREQ(serial.text, "ZA1B2C3D");
 }
 
