@@ -8,7 +8,7 @@ scripts/deps.sh linux windows
 
 run_preset() {
   echo "=== $1 ==="
-  cmake --preset "$1"
+  cmake --preset "$@"
   cmake --build --preset "$1"
   ctest --preset "$1"
 }
@@ -19,6 +19,7 @@ tests/shipping/check_linux.sh build/ci
 run_preset asan
 run_preset tsan
 run_preset fuzz
-run_preset windows-x86
+# The Wine namespace test compares its answers with the Linux build above.
+run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86

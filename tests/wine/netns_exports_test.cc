@@ -1,5 +1,8 @@
 // Run by the netns test inside its namespace: the module's answers through
-// Wine's own IP Helper for the adapters that test created.
+// Wine's own IP Helper for the adapters that test created. GetReMoteIPMAC
+// is not asked here: Wine's SendARP is a stub that never resolves, so the
+// export is tested under Wine against the stand-in iphlpapi.dll
+// (fake_iphlpapi_test.cc), and its real ARP on Linux (tests/netns).
 #include <windows.h>
 
 #include <cstring>
@@ -19,14 +22,12 @@ class NetnsExports : public ::testing::Test {
     module_ = LoadLibraryA("VornixDllFun.dll");
     ASSERT_NE(module_, nullptr);
     get_ip_mac_ = ExportOf<decltype(&GetIPMAC)>(module_, "GetIPMAC");
-    get_remote_ = ExportOf<decltype(&GetReMoteIPMAC)>(module_, "GetReMoteIPMAC");
   }
   void TearDown() override {
     if (module_ != nullptr) FreeLibrary(module_);
   }
   HMODULE module_ = nullptr;
   decltype(&GetIPMAC) get_ip_mac_ = nullptr;
-  decltype(&GetReMoteIPMAC) get_remote_ = nullptr;
 };
 
 TEST_F(NetnsExports, LocalAddressGivesItsAdaptersMac) {
@@ -42,13 +43,6 @@ TEST_F(NetnsExports, AddressOfNoAdapterIsNotFoundAndLeavesTheBuffer) {
   std::memset(mac, 0xEE, sizeof mac);
   EXPECT_EQ(get_ip_mac_(*TestPeerAddress(), mac), 0);  // the neighbour's, not ours
   for (unsigned char byte : mac) EXPECT_EQ(byte, 0xEE);
-}
-
-TEST_F(NetnsExports, NeighbourResolvesToItsMac) {
-  if (SendArpUnsupported()) GTEST_SKIP() << "the system's SendARP is a stub (Wine)";
-  unsigned char mac[6] = {};
-  ASSERT_EQ(get_remote_(NetworkOrder(*TestPeerAddress()), mac), 1);
-  EXPECT_EQ(FormatMac(mac), TestPeerMac());
 }
 
 }  // namespace

@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
 # VornixDllFun.dll under Wine, in network namespaces that this test creates
 # and removes: the adapters it lists and the MACs it finds come from Wine's
-# own iphlpapi.dll, and must be those of the veth links made here; they must
-# also agree with the Linux module's answers for the same namespace.
+# own iphlpapi.dll, and must be those of the veth links made here.
 #
-# Usage: netns_test.sh WINE_RUN PREFIX OUTPUT_DIR LINUX_BUILD_DIR
-# Exit 77 (skipped) without root or namespaces.
+# Usage: netns_test.sh wine WINE_RUN PREFIX OUTPUT_DIR
+#          the Wine listing, and the exports' answers and faults inside the
+#          namespace
+#        netns_test.sh compare WINE_RUN PREFIX OUTPUT_DIR LINUX_BUILD_DIR
+#          the Wine listing against the Linux module's (vornix-info of that
+#          build) for the same namespace
+# Exit 77 (skipped) without root or namespaces, and in compare mode without
+# a Linux build.
 #
 # The prefix is this test's alone: Wine's network queries are answered by a
 # service process that the first Wine program of a session starts, and it
 # must start inside the namespace.
 set -uo pipefail
-wine_run=$1 prefix=$2 out=$3 linux_build=$4
+mode=$1 wine_run=$2 prefix=$3 out=$4 linux_build=${5:-}
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
+case $mode in
+  wine) ;;
+  compare)
+    [ -n "$linux_build" ] || skip "no Linux build given (configure with -DVORNIX_LINUX_BUILD_DIR=...)"
+    linux_tool=$linux_build/lib/vornix-info
+    [ -x "$linux_tool" ] && [ -f "$linux_build/lib/libiphlpapi.so" ] ||
+      skip "no Linux build at $linux_build (lib/vornix-info, lib/libiphlpapi.so)"
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
 [ "$(id -u)" -eq 0 ] || skip "needs root"
 command -v ip >/dev/null || skip "needs iproute2"
 
@@ -66,21 +81,19 @@ wine_list=$(in_host "$wine_run" "$prefix" "$out/vornix_wine_list_adapters.exe" |
 echo "Wine lists:"; echo "$wine_list"
 [ "$wine_list" = "$(sort <<<"$expected")" ] || fail "the Wine listing is not the namespace's adapters"
 
-# 2. GetIPMAC and GetReMoteIPMAC answers, and faults inside each network
-#    export released as they pass.
-export VORNIX_TEST_LOCAL_IP=10.203.0.1 VORNIX_TEST_LOCAL_MAC=02-56-58-00-00-01
-export VORNIX_TEST_PEER_IP=10.203.0.2 VORNIX_TEST_PEER_MAC=02-56-58-00-00-02
-in_host "$wine_run" "$prefix" "$out/vornix_wine_netns_tests.exe" || fail "vornix_wine_netns_tests"
-in_host "$wine_run" "$prefix" "$out/vornix_wine_tests.exe" --gtest_filter='NetworkExports/*' ||
-  fail "the export faults inside the namespace"
-
-# 3. The Linux module's answers for the same namespace.
-linux_tool=$linux_build/lib/vornix-info
-if [ ! -x "$linux_tool" ] || [ ! -f "$linux_build/lib/libiphlpapi.so" ]; then
-  echo "NOTE: no Linux build at $linux_build (vornix-info, libiphlpapi.so); the comparison with"
-  echo "      the Linux module is left out. Build the default preset to include it."
+if [ "$mode" = wine ]; then
+  # 2. GetIPMAC's answers, and faults inside each network export released as
+  #    they pass.
+  export VORNIX_TEST_LOCAL_IP=10.203.0.1 VORNIX_TEST_LOCAL_MAC=02-56-58-00-00-01
+  export VORNIX_TEST_PEER_IP=10.203.0.2
+  in_host "$wine_run" "$prefix" "$out/vornix_wine_netns_tests.exe" || fail "vornix_wine_netns_tests"
+  in_host "$wine_run" "$prefix" "$out/vornix_wine_tests.exe" --gtest_filter='NetworkExports/*' ||
+    fail "the export faults inside the namespace"
+  echo "PASS"
   exit 0
 fi
+
+# 3. The Linux module's answers for the same namespace.
 # vornix-info list: an adapter line holds the MAC, each address line "ip/mask".
 linux_list=$(in_host "$linux_tool" list | {
   mac=""

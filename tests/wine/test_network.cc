@@ -35,9 +35,6 @@ std::optional<uint32_t> TestPeerAddress() {
 std::string TestLocalMac() {
   return TextFrom("VORNIX_TEST_LOCAL_MAC");
 }
-std::string TestPeerMac() {
-  return TextFrom("VORNIX_TEST_PEER_MAC");
-}
 
 uint32_t NetworkOrder(uint32_t dotted_quad) {
   return __builtin_bswap32(dotted_quad);

@@ -1,6 +1,6 @@
 // The network the netns test sets up around a Wine test program, handed
 // over in the environment: VORNIX_TEST_LOCAL_IP/_MAC (an address of this
-// namespace and its adapter's MAC), VORNIX_TEST_PEER_IP/_MAC (a neighbour).
+// namespace and its adapter's MAC), VORNIX_TEST_PEER_IP (a neighbour's).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,6 @@ std::optional<uint32_t> TestLocalAddress();
 std::optional<uint32_t> TestPeerAddress();
 // MACs as "aa-bb-cc-dd-ee-ff" (lower case).
 std::string TestLocalMac();
-std::string TestPeerMac();
 
 uint32_t NetworkOrder(uint32_t dotted_quad);
 
