@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text/hex_text.h"
+
 namespace vornix::wine_test {
 namespace {
 
@@ -55,10 +57,7 @@ bool SendArpUnsupported() {
 }
 
 std::string FormatMac(const unsigned char* mac) {
-  char text[18];
-  std::snprintf(text, sizeof text, "%02x-%02x-%02x-%02x-%02x-%02x", mac[0], mac[1], mac[2], mac[3],
-                mac[4], mac[5]);
-  return text;
+  return HexText(mac, 6, '-');
 }
 
 }  // namespace vornix::wine_test

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/hex_text.h"
 #include "vornix/iphlpapi.h"
 
 namespace vornix::test {
@@ -37,16 +38,6 @@ bool ReadAddresses(const IP_ADDR_STRING* entry, const Bounds& bounds, SeenAdapte
   return true;
 }
 
-std::string MacText(const uint8_t* bytes, uint32_t length) {
-  std::string text;
-  char part[4];
-  for (uint32_t i = 0; i < std::min<uint32_t>(length, 8); ++i) {
-    std::snprintf(part, sizeof part, i ? ":%02x" : "%02x", bytes[i]);
-    text += part;
-  }
-  return text;
-}
-
 bool ReadAdapter(const IP_ADAPTER_INFO* record, const Bounds& bounds, SeenAdapter* adapter) {
   if (!Terminated(record->AdapterName, sizeof record->AdapterName) ||
       !Terminated(record->Description, sizeof record->Description)) {
@@ -59,7 +50,7 @@ bool ReadAdapter(const IP_ADAPTER_INFO* record, const Bounds& bounds, SeenAdapte
   adapter->type = record->Type;
   adapter->name = record->AdapterName;
   adapter->description = record->Description;
-  adapter->mac = MacText(record->Address, record->AddressLength);
+  adapter->mac = HexText(record->Address, std::min<uint32_t>(record->AddressLength, 8), ':');
   return ReadAddresses(&record->IpAddressList, bounds, adapter);
 }
 

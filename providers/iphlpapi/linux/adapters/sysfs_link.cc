@@ -3,9 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "text/hex_text.h"
 
 namespace vornix::adapters {
 namespace {
@@ -28,13 +29,7 @@ std::string ReadAttribute(const std::string& path) {
 }  // namespace
 
 std::string HardwareAddressText(const LinkRecord& link) {
-  std::string text;
-  char part[4];
-  for (uint32_t i = 0; i < link.address_length; ++i) {
-    std::snprintf(part, sizeof part, i ? ":%02x" : "%02x", link.address[i]);
-    text += part;
-  }
-  return text;
+  return HexText(link.address, link.address_length, ':');
 }
 
 bool SysfsShowsLink(const LinkRecord& link) {
