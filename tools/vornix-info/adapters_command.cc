@@ -5,7 +5,7 @@
 
 #include "commands.h"
 #include "output.h"
-#include "provider_library.h"
+#include "provider_adapters.h"
 
 namespace vornix_info {
 namespace {
@@ -65,46 +65,26 @@ void PrintJson(const IP_ADAPTER_INFO* list) {
   std::printf("]\n");
 }
 
-// The two-call protocol; the list may grow between the calls, so a few tries.
-uint32_t FetchList(GetAdaptersInfoFn get, std::vector<IP_ADAPTER_INFO>* storage) {
-  uint32_t result = VORNIX_ERROR_BUFFER_OVERFLOW;
-  uint32_t size = 0;
-  for (int attempt = 0; attempt < 4 && result == VORNIX_ERROR_BUFFER_OVERFLOW; ++attempt) {
-    // Whole records, so the buffer is aligned as the records need.
-    storage->assign(size / sizeof(IP_ADAPTER_INFO) + 1, IP_ADAPTER_INFO{});
-    result = get(size == 0 ? nullptr : storage->data(), &size);
-  }
-  return result;
-}
-
 }  // namespace
 
-// vornix-info adapters: the provider's adapter list, as the provider gives it.
+// vornix-info adapters: the adapter list of the IP Helper provider that the
+// module uses, as the provider gives it (every type, every address).
 int RunAdaptersCommand(const Invocation& invocation) {
-  if (!invocation.args.empty()) {
-    std::fprintf(stderr, "usage: vornix-info adapters [--json]\n");
-    return kExitUsage;
-  }
-  ProviderLibrary library;
+  if (!invocation.args.empty()) return UsageError("adapters takes no arguments");
+  ProviderAdapters adapters;
   std::string error;
-  if (!OpenProviderLibrary(&library, &error)) {
+  if (!FetchProviderAdapters(*invocation.module, &adapters, &error)) {
     std::fprintf(stderr, "vornix-info: %s\n", error.c_str());
     if (invocation.json) std::printf("null\n");
     return kExitNoAnswer;
   }
-  std::vector<IP_ADAPTER_INFO> storage;
-  uint32_t result = FetchList(library.get_adapters_info, &storage);
-  const IP_ADAPTER_INFO* list = result == VORNIX_NO_ERROR ? storage.data() : nullptr;
-  if (result != VORNIX_NO_ERROR && result != VORNIX_ERROR_NO_DATA) {
-    std::fprintf(stderr, "vornix-info: GetAdaptersInfo answered %u\n", result);
-  }
+  const IP_ADAPTER_INFO* list = adapters.list;
   if (invocation.json) {
     PrintJson(list);
   } else {
     PrintTable(list);
   }
-  CloseProviderLibrary(&library);
-  return list != nullptr || result == VORNIX_ERROR_NO_DATA ? kExitOk : kExitNoAnswer;
+  return kExitOk;
 }
 
 }  // namespace vornix_info

@@ -1,33 +1,32 @@
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
-#include "identity/average_mac.h"
+#include "identity_probe.h"
 #include "output.h"
 
 namespace vornix_info {
 
-// vornix-info average-mac: the hardware-address part of the identity, as
-// the library computes it when the disk serial is missing. The module does
-// not export it, so this runs the library's own code, linked in.
+// vornix-info average-mac: the hardware-address part of the identity. The
+// module writes it into bytes 5 to 10 only when the disk serial cannot be
+// read, and exports it no other way, so otherwise it is not shown.
 int RunAverageMacCommand(const Invocation& invocation) {
-  if (!invocation.args.empty()) {
-    std::fprintf(stderr, "usage: vornix-info average-mac [--json]\n");
-    return kExitUsage;
-  }
-  unsigned char out[6] = {};
-  bool from_ethernet = vornix::GetAverageMAC(vornix::HostPlatform(), out) == 1;
-  bool any = false;
-  for (unsigned char byte : out) any = any || byte != 0;
-  const char* source = from_ethernet ? "Ethernet adapters"
-                       : any         ? "PPP Adaptor fallback"
-                                     : "none (no Ethernet adapter, no fallback)";
+  if (!invocation.args.empty()) return UsageError("average-mac takes no arguments");
+  IdentityProbe probe = ProbeIdentity(*invocation.module, 0);
+  const char* why = std::string(probe.number_source) == "disk serial"
+                        ? "the disk serial was read, so the identity holds no average"
+                        : "the module wrote no adapter address";
+  std::string mac = FormatMac(probe.record.mac, sizeof probe.record.mac);
   if (invocation.json) {
-    std::printf("{\"mac\": %s, \"source\": %s}\n", JsonString(FormatMac(out, 6)).c_str(),
-                JsonString(source).c_str());
+    std::printf("{\"mac\": %s, \"source\": %s}\n",
+                probe.mac_written ? JsonString(mac).c_str() : "null",
+                JsonString(probe.mac_written ? "identity bytes 5-10" : why).c_str());
+  } else if (probe.mac_written) {
+    std::printf("average mac: %s (identity bytes 5-10)\n", mac.c_str());
   } else {
-    std::printf("average mac: %s (from %s)\n", FormatMac(out, 6).c_str(), source);
+    std::printf("average mac: not shown (%s)\n", why);
   }
-  return kExitOk;
+  return probe.mac_written ? kExitOk : kExitNoAnswer;
 }
 
 }  // namespace vornix_info

@@ -20,6 +20,10 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoAnswer = 1;
 inline constexpr int kExitUsage = 2;
 
+// Prints "vornix-info: message" and a hint to --help on standard error;
+// gives kExitUsage.
+int UsageError(const std::string& message);
+
 int RunArpCommand(const Invocation& invocation);
 int RunIdCommand(const Invocation& invocation);
 int RunMacCommand(const Invocation& invocation);

@@ -59,10 +59,7 @@ void PrintJson(const std::vector<NameAndMACRecord>& records) {
 
 // vornix-info list: the Ethernet adapters, through the two-call protocol.
 int RunListCommand(const Invocation& invocation) {
-  if (!invocation.args.empty()) {
-    std::fprintf(stderr, "usage: vornix-info list [--json]\n");
-    return kExitUsage;
-  }
+  if (!invocation.args.empty()) return UsageError("list takes no arguments");
   int32_t count = 0;
   invocation.module->get_name_and_mac(nullptr, &count);
   // The filling call writes one record per adapter it finds, whatever the

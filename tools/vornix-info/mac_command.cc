@@ -9,15 +9,9 @@ namespace vornix_info {
 int RunMacCommand(const Invocation& invocation) {
   std::vector<std::string> args = invocation.args;
   if (args.empty() && invocation.summary) args.push_back("0");
-  if (args.size() != 1) {
-    std::fprintf(stderr, "usage: vornix-info mac <IPv4 | 0> [--json]\n");
-    return kExitUsage;
-  }
+  if (args.size() != 1) return UsageError("mac takes one IPv4 address, or 0");
   std::optional<uint32_t> address = args[0] == "0" ? 0u : ParseIpv4(args[0]);
-  if (!address) {
-    std::fprintf(stderr, "vornix-info: not an IPv4 address: %s\n", args[0].c_str());
-    return kExitUsage;
-  }
+  if (!address) return UsageError("not an IPv4 address: " + args[0]);
   unsigned char mac[8] = {};
   bool found = invocation.module->get_ip_mac(*address, mac) == 1;
   std::string label = *address == 0 ? "first Ethernet adapter" : FormatIpv4(*address);

@@ -6,6 +6,10 @@
 
 #include "commands.h"
 
+#ifndef VORNIX_VERSION
+#define VORNIX_VERSION "unknown"
+#endif
+
 namespace vornix_info {
 namespace {
 
@@ -17,24 +21,36 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"id", "id [tag]          the 11-byte computer identity", RunIdCommand, true},
+    {"id", "id [tag]          the 11-byte computer identity (tag 0-255, decimal)", RunIdCommand,
+     true},
     {"list", "list              the Ethernet adapters, as the library lists them", RunListCommand,
      true},
-    {"adapters", "adapters          every adapter, as the IP Helper provider lists it",
+    {"adapters", "adapters          every adapter, as the module's IP Helper provider lists it",
      RunAdaptersCommand, true},
     {"mac", "mac <IPv4 | 0>    the MAC of the local adapter with that address", RunMacCommand,
      true},
-    {"average-mac", "average-mac       the averaged Ethernet MAC of the identity",
+    {"average-mac", "average-mac       the averaged Ethernet MAC of the identity, when it has one",
      RunAverageMacCommand, true},
-    {"serial", "serial            the disk serial and the volume serial, with their sources",
+    {"serial", "serial            the disk serial from the module's provider; the volume serial",
      RunSerialCommand, true},
     {"arp", "arp <IPv4>        the neighbour's MAC, resolved by ARP", RunArpCommand, false},
 };
 
-void PrintUsage(FILE* to) {
-  std::fprintf(to, "usage: vornix-info [--module PATH] [--json] [command [args]]\n");
-  std::fprintf(to, "  with no command, everything the library knows\n");
-  for (const Command& command : kCommands) std::fprintf(to, "  %s\n", command.usage);
+void PrintHelp() {
+  std::printf(
+      "usage: vornix-info [--module PATH] [--json] [command [args]]\n"
+      "Shows what the VornixDllFun library sees, through the module's exports.\n"
+      "With no command, every section except arp.\n\n"
+      "options:\n"
+      "  --module PATH     load this module instead of the installed one\n"
+      "  --json            print JSON\n"
+      "  -h, --help        print this help\n"
+      "  --version         print the version\n\n"
+      "commands:\n");
+  for (const Command& command : kCommands) std::printf("  %s\n", command.usage);
+  std::printf(
+      "\nexit status: 0 answered, 1 the library had no answer (or the module did not\n"
+      "load), 2 bad arguments\n");
 }
 
 int RunSummary(const HostModule& module, bool json) {
@@ -55,6 +71,12 @@ int RunSummary(const HostModule& module, bool json) {
 }
 
 }  // namespace
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "vornix-info: %s\nTry 'vornix-info --help' for more.\n", message.c_str());
+  return kExitUsage;
+}
+
 }  // namespace vornix_info
 
 int main(int argc, char** argv) {
@@ -63,19 +85,22 @@ int main(int argc, char** argv) {
   bool json = false;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--json") == 0) {
+    std::string arg = argv[i];
+    if (arg == "--json") {
       json = true;
-    } else if (std::strcmp(argv[i], "--module") == 0 && i + 1 < argc) {
+    } else if (arg == "--module") {
+      if (i + 1 == argc) return UsageError("--module needs a path");
       module_path = argv[++i];
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      PrintUsage(stdout);
+    } else if (arg == "--help" || arg == "-h") {
+      PrintHelp();
       return kExitOk;
-    } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-      std::fprintf(stderr, "vornix-info: unknown option %s\n", argv[i]);
-      PrintUsage(stderr);
-      return kExitUsage;
+    } else if (arg == "--version") {
+      std::printf("vornix-info %s\n", VORNIX_VERSION);
+      return kExitOk;
+    } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      return UsageError("unknown option " + arg);
     } else {
-      words.emplace_back(argv[i]);
+      words.push_back(arg);
     }
   }
   const Command* chosen = nullptr;
@@ -83,11 +108,7 @@ int main(int argc, char** argv) {
     for (const Command& command : kCommands) {
       if (words[0] == command.name) chosen = &command;
     }
-    if (chosen == nullptr) {
-      std::fprintf(stderr, "vornix-info: unknown command %s\n", words[0].c_str());
-      PrintUsage(stderr);
-      return kExitUsage;
-    }
+    if (chosen == nullptr) return UsageError("unknown command " + words[0]);
   }
   HostModule module;
   std::string error;

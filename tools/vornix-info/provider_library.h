@@ -1,22 +1,29 @@
-// The IP Helper provider itself, loaded apart from the module, for the
-// subcommands that show what it answers.
+// A provider as the loaded module finds it, for the subcommands that show
+// more than the exports tell (the adapter list, where a serial came from).
 #pragma once
 
 #include <string>
 
-#include "vornix/iphlpapi.h"
+#include "host_module.h"
 
 namespace vornix_info {
 
 struct ProviderLibrary {
   void* handle = nullptr;
-  GetAdaptersInfoFn get_adapters_info = nullptr;
+  std::string path;  // the file that was loaded
 };
 
-// Loads the provider (libiphlpapi.so beside the tool, else through the
-// loader's search; the system's iphlpapi.dll on Windows) and resolves
-// GetAdaptersInfo. False with a reason.
-bool OpenProviderLibrary(ProviderLibrary* library, std::string* error);
+// The provider that the module loads under this Windows file name
+// ("iphlpapi.dll", "diskserial.dll"), found where the module finds it. On
+// Linux that is the copy the module has loaded (providers stay resident), so
+// an export that uses the provider must have been called first. False with
+// a reason when the module would find none.
+bool OpenProviderLibrary(const HostModule& module, const char* file_name, ProviderLibrary* library,
+                         std::string* error);
+
+// The entry point of that name, or null.
+void (*ResolveProviderEntry(const ProviderLibrary& library, const char* name))();
+
 void CloseProviderLibrary(ProviderLibrary* library);
 
 }  // namespace vornix_info

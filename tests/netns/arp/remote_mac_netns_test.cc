@@ -106,10 +106,21 @@ TEST_F(RemoteMacTest, ToolPrintsThePeersMac) {
   EXPECT_EQ(RunTool("10.61.0.2"), "02-61-00-00-00-02\nexit=0\n");
 }
 
-TEST_F(RemoteMacTest, ToolSaysNobodyAnswered) {
-  std::string output = RunTool("10.61.0.9");
-  EXPECT_NE(output.find("nobody answered"), std::string::npos) << output;
-  EXPECT_NE(output.find("exit=1\n"), std::string::npos) << output;
+// Off-link addresses are never asked, so the tool must not claim that
+// nobody answered there.
+TEST_F(RemoteMacTest, ToolSaysWhyThereIsNoAnswer) {
+  struct Case {
+    const char* address;
+    const char* says;
+  } cases[] = {
+      {"10.61.0.9", "10.61.0.9: nobody answered on "},
+      {"10.62.0.9", "10.62.0.9: on no adapter's subnet, so no ARP request was sent\n"},
+  };
+  for (const Case& c : cases) {
+    std::string output = RunTool(c.address);
+    EXPECT_EQ(output.rfind(c.says, 0), 0u) << output;
+    EXPECT_NE(output.find("exit=1\n"), std::string::npos) << output;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // bad arguments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "netns.h"
@@ -22,7 +23,21 @@ TEST(VornixInfoArguments, BadArgumentsExitWithTwo) {
   };
   for (const char* args : cases) {
     EXPECT_EQ(Sh(kTool + " " + args + " >/dev/null 2>&1"), 2) << args;
+    // One line that says what is wrong, and a hint; not the whole help.
+    std::string said = ShOutput(kTool + " " + args + " 2>&1 >/dev/null");
+    EXPECT_EQ(said.rfind("vornix-info: ", 0), 0u) << args << ": " << said;
+    EXPECT_NE(said.find("\nTry 'vornix-info --help' for more.\n"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << args << ": " << said;
   }
+}
+
+TEST(VornixInfoArguments, HelpAndVersionAnswer) {
+  std::string help = ShOutput(kTool + " --help");
+  for (const char* part : {"--module PATH", "--json", "--version", "average-mac", "serial",
+                           "adapters", "arp <IPv4>", "exit status: 0"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part << " in " << help;
+  }
+  EXPECT_EQ(ShOutput(kTool + " --version"), "vornix-info " VORNIX_VERSION "\n");
 }
 
 class VornixInfoInNamespace : public testing::Test {
@@ -57,7 +72,31 @@ TEST_F(VornixInfoInNamespace, ShowsTheLinkThroughEveryExport) {
   Run("mac 10.81.0.2", &status);  // the peer's address is not local
   EXPECT_EQ(status, 1);
 
-  EXPECT_EQ(Run("average-mac"), "average mac: 02-00-5e-30-00-01 (from Ethernet adapters)\n");
+  // Tags are decimal: 010 is ten, in byte 4.
+  std::string id = Run("id 010");
+  ASSERT_GE(id.size(), 27u) << id;
+  EXPECT_EQ(id.substr(25, 2), "0A") << id;
+}
+
+// A module whose disk-serial provider is missing falls back, and the tool
+// says so instead of guessing from the bytes: the average MAC shows in the
+// identity, and bytes 0-3 are not called the disk serial.
+TEST_F(VornixInfoInNamespace, AModuleWithoutTheDiskProviderIsShownAsItIs) {
+  std::string dir = ShOutput("mktemp -d");
+  dir.pop_back();
+  ASSERT_EQ(Sh("cp " VORNIX_MODULE " " + dir +
+               "/libVornixDllFun.so.0 && ln -s " VORNIX_IPHLPAPI " " + dir + "/"),
+            0);
+  std::string tool =
+      "env LD_LIBRARY_PATH=" + dir + " " + kTool + " --module " + dir + "/libVornixDllFun.so.0 ";
+  std::string in_namespace = "ip netns exec " + host_.name() + " " + tool;
+  std::string id = ShOutput(in_namespace + "id 2>/dev/null");
+  EXPECT_EQ(id.find("disk serial"), std::string::npos) << id;
+  EXPECT_NE(id.find("02 00 5E 30 00 01"), std::string::npos) << id;
+  EXPECT_NE(id.find("has not loaded libdiskserial.so"), std::string::npos) << id;
+  EXPECT_EQ(ShOutput(in_namespace + "average-mac 2>/dev/null"),
+            "average mac: 02-00-5e-30-00-01 (identity bytes 5-10)\n");
+  Sh("rm -rf " + dir);
 }
 
 TEST_F(VornixInfoInNamespace, JsonOverviewHoldsEverySection) {
