@@ -1,26 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when they are missing.
-# Usage: scripts/deps.sh [linux] [windows]   (default: both)
+# Usage: scripts/deps.sh [tool] [linux] [windows]   (default: linux windows)
+#   tool     building and running the library and vornix-info, nothing more
+#   linux    the Linux tests, sanitizers, fuzzing and benchmarks (with tool)
+#   windows  the Windows cross build and its tests under Wine
 set -euo pipefail
 
-want_linux=0 want_windows=0
+want_tool=0 want_linux=0 want_windows=0
 [ $# -eq 0 ] && set -- linux windows
 for part in "$@"; do
   case "$part" in
-    linux) want_linux=1 ;;
+    tool) want_tool=1 ;;
+    linux) want_tool=1 want_linux=1 ;;
     windows) want_windows=1 ;;
     *) echo "deps.sh: unknown part $part" >&2; exit 2 ;;
   esac
 done
 
-linux_packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libmnl-dev libudev-dev libgtest-dev libgmock-dev
-                googletest libbenchmark-dev iproute2 clang-format xfsprogs python3 procps e2fsprogs util-linux)
+tool_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev)
+linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev iproute2
+                clang-format xfsprogs python3 procps e2fsprogs util-linux)
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld xvfb xdotool imagemagick fontconfig
                   fonts-wqy-microhei locales)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 missing=()
+if [ $want_tool -eq 1 ]; then
+  for p in "${tool_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+fi
 if [ $want_linux -eq 1 ]; then
   for p in "${linux_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 fi
