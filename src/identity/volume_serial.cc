@@ -1,6 +1,6 @@
 #include "identity/volume_serial.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "release_guard.h"
 
@@ -20,13 +20,22 @@ void CloseSearch(void* state) {
   search->platform->close_search(search->platform->context, search->handle);
 }
 
+// The root, c:\, followed by name into path; false when that does not fit.
+bool InRoot(const char* name, char (&path)[kPathSize]) {
+  size_t root = sizeof kRoot - 1;
+  size_t length = std::strlen(name);
+  if (root + length >= sizeof path) return false;
+  std::memcpy(path, kRoot, root);
+  std::memcpy(path + root, name, length + 1);
+  return true;
+}
+
 // The volume serial through one entry of the root, or false when the entry
 // is a directory or cannot be opened and queried.
 bool SerialThroughEntry(const Platform& platform, const SearchEntry& entry, uint32_t* serial) {
   if ((entry.attributes & kAttributeDirectory) != 0) return false;
   char path[kPathSize];
-  int length = std::snprintf(path, sizeof path, "%s%s", kRoot, entry.name);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof path) return false;  // cannot be named
+  if (!InRoot(entry.name, path)) return false;  // cannot be named
   FileHandle file = platform.open_for_query(platform.context, path);
   if (file == nullptr) return false;
   bool got = platform.volume_serial(platform.context, file, serial);
@@ -38,7 +47,7 @@ bool SerialThroughEntry(const Platform& platform, const SearchEntry& entry, uint
 
 int GetVolumeSerialID(const Platform& platform, ComputerIDRecord* id, unsigned char tag) {
   char pattern[kPathSize];
-  std::snprintf(pattern, sizeof pattern, "%s*", kRoot);
+  InRoot("*", pattern);
   SearchEntry entry{};
   Search search{&platform, platform.find_first(platform.context, pattern, &entry)};
   if (search.handle == nullptr) return 0;

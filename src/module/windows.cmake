@@ -1,13 +1,10 @@
-# VornixDllFun.dll: 32-bit, the compiler runtime linked in (-static comes
-# from the toolchain), exports from the .def file only (nothing is marked
-# dllexport, which would add extras to the table), stripped for release.
+# VornixDllFun.dll: 32-bit, linked with no runtime of the compiler's (see
+# cmake/lean_windows_dll.cmake), exports from the .def file only (nothing is
+# marked dllexport, which would add extras to the table), stripped for
+# release.
 target_sources(VornixDllFun PRIVATE dll_main.cc msvc_constructor.cc VornixDllFun.def)
 set_target_properties(VornixDllFun PROPERTIES PREFIX "" ARCHIVE_OUTPUT_DIRECTORY ${VORNIX_OUTPUT_DIR})
-target_link_options(VornixDllFun PRIVATE -static-libgcc -static-libstdc++
-                    $<$<CONFIG:Release,MinSizeRel>:-s>)
-
-# The import library for MSVC linkers, written by llvm-dlltool (binutils'
-# import libraries do not link under /safeseh). Its .def names only the
+vornix_lean_windows_dll(VornixDllFun)
 # exports, without the internal names.
 find_program(VORNIX_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 llvm-dlltool-15 REQUIRED)
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/VornixDllFun.def vornix_def)

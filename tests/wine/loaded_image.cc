@@ -1,5 +1,7 @@
 #include "loaded_image.h"
 
+#include <winternl.h>
+
 #include <algorithm>
 
 namespace vornix::wine_test {
@@ -29,11 +31,34 @@ void ReadExports(HMODULE module, const IMAGE_DATA_DIRECTORY& entry, ImageFacts& 
             [](const NamedExport& a, const NamedExport& b) { return a.ordinal < b.ordinal; });
 }
 
+// The names of one library's imports, from its lookup table (the address
+// table beside it holds the bound addresses by now).
+void ReadImportedFunctions(HMODULE module, const IMAGE_IMPORT_DESCRIPTOR& import,
+                           ImageFacts& facts) {
+  const char* library = At<char>(module, import.Name);
+  if (import.OriginalFirstThunk == 0) {
+    facts.imports.push_back({library, "(no lookup table)"});
+    return;
+  }
+  for (auto* thunk = At<IMAGE_THUNK_DATA32>(module, import.OriginalFirstThunk);
+       thunk->u1.AddressOfData != 0; ++thunk) {
+    if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) {
+      std::string ordinal = "#";
+      ordinal += std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal));
+      facts.imports.push_back({library, ordinal});
+    } else {
+      facts.imports.push_back(
+          {library, At<IMAGE_IMPORT_BY_NAME>(module, thunk->u1.AddressOfData)->Name});
+    }
+  }
+}
+
 void ReadImports(HMODULE module, const IMAGE_DATA_DIRECTORY& entry, ImageFacts& facts) {
   if (entry.VirtualAddress == 0) return;
   for (auto* import = At<IMAGE_IMPORT_DESCRIPTOR>(module, entry.VirtualAddress); import->Name != 0;
        ++import) {
     facts.imported_dlls.emplace_back(At<char>(module, import->Name));
+    ReadImportedFunctions(module, *import, facts);
   }
 }
 
@@ -43,12 +68,43 @@ ImageFacts ReadImageFacts(HMODULE module) {
   ImageFacts facts;
   const IMAGE_NT_HEADERS32* headers = Headers(module);
   facts.machine = headers->FileHeader.Machine;
+  facts.has_symbol_table = headers->FileHeader.PointerToSymbolTable != 0;
   facts.dll_characteristics = headers->OptionalHeader.DllCharacteristics;
   const IMAGE_DATA_DIRECTORY* directories = headers->OptionalHeader.DataDirectory;
   ReadExports(module, directories[IMAGE_DIRECTORY_ENTRY_EXPORT], facts);
   ReadImports(module, directories[IMAGE_DIRECTORY_ENTRY_IMPORT], facts);
   facts.load_config_size = directories[IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG].Size;
+  facts.tls_size = directories[IMAGE_DIRECTORY_ENTRY_TLS].Size;
   return facts;
+}
+
+bool ThreadCallsDisabled(HMODULE module) {
+  // The flag word follows the base name in the loader's entry (the field
+  // that winternl.h calls Reserved5[0]); the bit is the one both Windows and
+  // Wine set for DisableThreadLibraryCalls.
+  constexpr ULONG kDontCallForThreads = 0x00040000;
+  const PEB* process;  // the TEB's field at fs:[0x30]
+  asm("movl %%fs:0x30, %0" : "=r"(process));
+  const PEB_LDR_DATA* loader = process->Ldr;
+  const LIST_ENTRY* head = &loader->InMemoryOrderModuleList;
+  for (const LIST_ENTRY* link = head->Flink; link != head; link = link->Flink) {
+    auto* entry = CONTAINING_RECORD(link, LDR_DATA_TABLE_ENTRY, InMemoryOrderLinks);
+    if (entry->DllBase != module) continue;
+    auto flags = reinterpret_cast<uintptr_t>(entry->Reserved5[0]);
+    return (flags & kDontCallForThreads) != 0;
+  }
+  return false;
+}
+
+uint64_t FileSizeOf(HMODULE module) {
+  char path[MAX_PATH];
+  DWORD length = GetModuleFileNameA(module, path, sizeof path);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (length == 0 || length >= sizeof path ||
+      !GetFileAttributesExA(path, GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  return (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
 }
 
 std::string BesideThisProgram(const char* file_name) {

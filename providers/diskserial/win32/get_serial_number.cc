@@ -5,8 +5,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "serial_text.h"
@@ -14,15 +13,32 @@
 
 namespace {
 
+constexpr char kDrivePrefix[] = "\\\\.\\PhysicalDrive";
+
+// The device path of a drive: the prefix and the number in decimal.
+void DrivePath(int32_t drive, char (&path)[32]) {
+  char digits[10];
+  size_t count = 0;
+  auto value = static_cast<uint32_t>(drive);
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  size_t length = sizeof kDrivePrefix - 1;
+  std::memcpy(path, kDrivePrefix, length);
+  while (count > 0) path[length++] = digits[--count];
+  path[length] = '\0';
+}
+
 HANDLE OpenDrive(int32_t drive) {
   char path[32];
-  std::snprintf(path, sizeof path, "\\\\.\\PhysicalDrive%ld", static_cast<long>(drive));
+  DrivePath(drive, path);
   return CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                      nullptr);
 }
 
-// The device descriptor into a heap buffer of the size the driver asks for;
-// null on failure. The caller frees it.
+// The device descriptor into a buffer of the process heap, of the size the
+// driver asks for; null on failure. The caller frees it.
 STORAGE_DEVICE_DESCRIPTOR* QueryDescriptor(HANDLE drive, DWORD* size) {
   STORAGE_PROPERTY_QUERY query{};
   query.PropertyId = StorageDeviceProperty;
@@ -34,11 +50,12 @@ STORAGE_DEVICE_DESCRIPTOR* QueryDescriptor(HANDLE drive, DWORD* size) {
       header.Size < sizeof(STORAGE_DEVICE_DESCRIPTOR)) {
     return nullptr;
   }
-  auto* descriptor = static_cast<STORAGE_DEVICE_DESCRIPTOR*>(std::calloc(1, header.Size));
+  auto* descriptor = static_cast<STORAGE_DEVICE_DESCRIPTOR*>(
+      HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, header.Size));
   if (descriptor == nullptr) return nullptr;
   if (!DeviceIoControl(drive, IOCTL_STORAGE_QUERY_PROPERTY, &query, sizeof query, descriptor,
                        header.Size, &returned, nullptr)) {
-    std::free(descriptor);
+    HeapFree(GetProcessHeap(), 0, descriptor);
     return nullptr;
   }
   *size = returned < header.Size ? returned : header.Size;
@@ -61,6 +78,6 @@ extern "C" int32_t VORNIX_DISKSERIAL_CALL GetSerialNumber(int32_t drive, char* b
     std::string_view field(reinterpret_cast<const char*>(descriptor) + offset, size - offset);
     written = vornix::diskserial::WriteSerial(field, buffer);
   }
-  std::free(descriptor);
+  HeapFree(GetProcessHeap(), 0, descriptor);
   return written;
 }
