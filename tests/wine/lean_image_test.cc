@@ -58,7 +58,6 @@ constexpr AllowedImport kAllowedImports[] = {
     {"msvcrt.dll", "memchr", kBoth},
     {"msvcrt.dll", "memcmp", kBoth},
     {"msvcrt.dll", "memcpy", kBoth},
-    {"msvcrt.dll", "memmove", kBoth},
     {"msvcrt.dll", "memset", kBoth},
     {"msvcrt.dll", "strchr", kModule},
     {"msvcrt.dll", "strcmp", kModule},
