@@ -5,16 +5,15 @@
 # vornix_lean_code: compile options for every object that ends up in such a
 # DLL (the core and the Windows platform layer too). The code throws nothing
 # and asks for no type information; release on a hardware fault is the
-# module's own SEH frame, so no unwind tables are needed either. The CRT's own
-# printf family (msvcrt.dll) replaces MinGW's, which would be linked in
-# statically. Attach it PRIVATE, so test programs that link these static
+# module's own SEH frame, so no unwind tables are needed either. (Nor is
+# there any printf: in C++ it is MinGW's own, which lives in its static
+# runtime.) Attach it PRIVATE, so test programs that link these static
 # libraries keep their own exceptions and runtime.
 add_library(vornix_lean_code INTERFACE)
 if(WIN32)
   target_compile_options(vornix_lean_code INTERFACE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fno-asynchronous-unwind-tables -fno-unwind-tables)
-  target_compile_definitions(vornix_lean_code INTERFACE __USE_MINGW_ANSI_STDIO=0)
 endif()
 
 # vornix_lean_windows_dll(target): links target without the compiler's start-up

@@ -13,8 +13,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Everything links the compiler's runtime statically, so programs and the
-# module import only system DLLs and run under Wine without extra DLLs.
+# Programs link the compiler's runtime statically, so they import only
+# system DLLs and run under Wine without extra DLLs. The shipped DLLs link no
+# runtime of the compiler's at all (lean_windows_dll.cmake).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 

@@ -5,6 +5,9 @@
 target_sources(VornixDllFun PRIVATE dll_main.cc msvc_constructor.cc VornixDllFun.def)
 set_target_properties(VornixDllFun PROPERTIES PREFIX "" ARCHIVE_OUTPUT_DIRECTORY ${VORNIX_OUTPUT_DIR})
 vornix_lean_windows_dll(VornixDllFun)
+
+# The import library for MSVC linkers, written by llvm-dlltool (binutils'
+# import libraries do not link under /safeseh). Its .def names only the
 # exports, without the internal names.
 find_program(VORNIX_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 llvm-dlltool-15 REQUIRED)
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/VornixDllFun.def vornix_def)
