@@ -3,11 +3,13 @@
 // RUNPATH ($ORIGIN), then the system.
 #include <dlfcn.h>
 
+#include "elf_extent.h"
 #include "library_name.h"
 #include "platform/os.h"
 
 namespace vornix::os {
 
+using linux_platform::LoaderWouldMapAShortFile;
 using linux_platform::SharedObjectName;
 
 LibraryHandle LoadLibrary(void*, const char* file_name) {
@@ -15,7 +17,16 @@ LibraryHandle LoadLibrary(void*, const char* file_name) {
   if (!SharedObjectName(file_name, name, sizeof name)) return nullptr;
   // A bare name (no "/") is never looked up in the current directory. The
   // search uses this module's RUNPATH because the call is made from here.
-  return dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  constexpr int kMode = RTLD_NOW | RTLD_LOCAL;
+  // A provider already loaded (they stay resident) maps nothing new.
+  if (void* resident = dlopen(name, kMode | RTLD_NOLOAD)) return resident;
+  // A file cut short would crash the loader; it counts as missing. The
+  // check reads the headers of the file the search finds, then dlopen
+  // searches again by name: a file swapped in between is not checked, but
+  // only someone who can write there can swap it, and that person can
+  // already give the process any code.
+  if (LoaderWouldMapAShortFile(name)) return nullptr;
+  return dlopen(name, kMode);
 }
 
 EntryPoint Resolve(void*, LibraryHandle library, const char* name) {
