@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
 # sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
-# Wine; then what a user gets: the installed layout.
+# Wine; then what a user gets: the installed layouts, the .deb and the zip,
+# and hosts built against an installed prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # What a user of the Linux build gets: the installed layout (staged with
-# DESTDIR and installed to a prefix), and the installed vornix-info finding
-# the installed module and providers rather than the build tree's.
+# DESTDIR and installed to a prefix), the installed vornix-info finding the
+# installed module and providers rather than the build tree's, the .deb, and
+# hosts built against the prefix (and one with add_subdirectory).
 # Usage: tests/shipping/check_linux.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 source "$here/listing.sh"
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -31,3 +33,42 @@ grep -q "calling init: $prefix/bin/../lib/vornix/libdiskserial.so$" <<<"$trace" 
   fail "installed module did not load $prefix/lib/vornix/libdiskserial.so"
 grep -q "$build" <<<"$trace" && fail "installed vornix-info loaded from the build tree"
 echo "ok: installed vornix-info uses the installed module and providers"
+
+# The .deb: the same files under /usr, dependencies computed from the
+# binaries, and a tool that runs from the unpacked tree.
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+deb=$(echo "$work"/package/vornixdllfun_*.deb)
+expect_listing "$here/deb_contents.txt" "$(list_deb "$deb")" ".deb contents"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libmnl0 libudev1; do
+  grep -q "$library" <<<"$depends" || fail ".deb does not depend on $library: $depends"
+done
+echo "ok: .deb depends on $depends"
+dpkg-deb -x "$deb" "$work/unpacked"
+env -u LD_LIBRARY_PATH "$work/unpacked/usr/bin/vornix-info" --version | grep -qx 'vornix-info [0-9.]*' ||
+  fail "unpacked vornix-info --version"
+env -u LD_LIBRARY_PATH "$work/unpacked/usr/bin/vornix-info" list >/dev/null ||
+  fail "unpacked vornix-info list"
+echo "ok: the unpacked .deb's vornix-info runs"
+
+# Hosts built against the installed prefix only, run without help from the
+# environment: plain C through pkg-config, C++ through find_package.
+cp -r "$root/examples/c" "$work/c"
+PKG_CONFIG_PATH="$prefix/lib/pkgconfig" make -s -C "$work/c" CFLAGS="-O2 -Wall -Wextra -Werror -std=c11"
+env -u LD_LIBRARY_PATH "$work/c/vornix_host" >/dev/null || fail "examples/c"
+readelf -d "$work/c/vornix_host" | grep -q "NEEDED.*libVornixDllFun.so.0" || fail "examples/c links no SONAME"
+echo "ok: examples/c builds with pkg-config and runs"
+cmake -S "$root/examples/cmake" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake" >/dev/null
+env -u LD_LIBRARY_PATH "$work/cmake/vornix_cmake_host" >/dev/null || fail "examples/cmake"
+echo "ok: examples/cmake builds with find_package and runs"
+
+# add_subdirectory gives the same target, with the include directory.
+cmake -S "$root/examples/cmake" -B "$work/subdirectory" -G Ninja -DVORNIX_SOURCE_DIR="$root" >/dev/null
+cmake --build "$work/subdirectory" >/dev/null
+"$work/subdirectory/vornix_cmake_host" >/dev/null || fail "examples/cmake with add_subdirectory"
+for provider in libiphlpapi.so libdiskserial.so; do
+  [ -f "$work/subdirectory/lib/$provider" ] || fail "add_subdirectory built no $provider beside the module"
+done
+echo "ok: examples/cmake builds with add_subdirectory and runs"

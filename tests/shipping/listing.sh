@@ -14,3 +14,14 @@ expect_listing() {
   diff -u "$expected" <(printf '%s\n' "$actual") || fail "$what differs from $expected"
   echo "ok: $what"
 }
+
+# The files and links of a .deb, as list_tree gives them (folders left out).
+list_deb() {
+  dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); l = $6; if ($7 == "->") l = l " -> " $8; print l }' |
+    LC_ALL=C sort
+}
+
+# The files of a zip, without its top folder.
+list_zip() {
+  unzip -Z1 "$1" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort
+}
