@@ -64,6 +64,11 @@ cmake --build "$work/cmake" >/dev/null
 env -u LD_LIBRARY_PATH "$work/cmake/vornix_cmake_host" >/dev/null || fail "examples/cmake"
 echo "ok: examples/cmake builds with find_package and runs"
 
+# The Python package finds the installed library by its SONAME.
+env -u VORNIX_LIBRARY LD_LIBRARY_PATH="$prefix/lib" PYTHONPATH="$root/python" python3 -c \
+  'import vornix, sys; sys.exit(len(vornix.computer_id(3)) != 11)' || fail "python finds the installed library"
+echo "ok: the Python package finds the installed libVornixDllFun.so.0"
+
 # add_subdirectory gives the same target, with the include directory.
 cmake -S "$root/examples/cmake" -B "$work/subdirectory" -G Ninja -DVORNIX_SOURCE_DIR="$root" >/dev/null
 cmake --build "$work/subdirectory" >/dev/null

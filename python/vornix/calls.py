@@ -1,0 +1,98 @@
+"""The library's four calls, with Python values."""
+
+import ctypes
+import ipaddress
+from dataclasses import dataclass, field
+from typing import List, Optional, Union
+
+from vornix.library import load_library
+from vornix.records import TEXT_BYTES, ComputerIDRecord, NameAndMACRecord
+
+Address = Union[str, int, ipaddress.IPv4Address]
+
+# The filling call writes one record per adapter it finds, whatever the
+# array holds: room beyond the count keeps adapters that appear between the
+# two calls inside the array; a count past the room is asked again.
+SPARE_RECORDS = 8
+TRIES = 4
+
+
+@dataclass
+class Adapter:
+    mac: bytes
+    addresses: List[ipaddress.IPv4Interface] = field(default_factory=list)
+    description: str = ""
+    name: str = ""
+
+
+def computer_id(tag: int = 0, library=None) -> bytes:
+    """The 11 identity bytes; bytes that no source wrote are 0."""
+    if not 0 <= tag <= 255:
+        raise ValueError(f"tag must be 0 to 255, not {tag}")
+    record = ComputerIDRecord()
+    (library or load_library()).GetComputerID(ctypes.byref(record), tag)
+    return bytes(ctypes.string_at(ctypes.addressof(record), ctypes.sizeof(record)))
+
+
+def _text(raw: bytes) -> str:
+    return raw[:TEXT_BYTES].split(b"\0", 1)[0].decode("utf-8", errors="replace")
+
+
+def _interfaces(record: NameAndMACRecord) -> List[ipaddress.IPv4Interface]:
+    out = []
+    for ip, mask in zip(record.ip, record.mask):
+        if ip == 0:  # unused slots, and "0.0.0.0" for an adapter without one
+            continue
+        try:
+            out.append(ipaddress.IPv4Interface(
+                (ipaddress.IPv4Address(ip), str(ipaddress.IPv4Address(mask)))))
+        except ValueError:  # a mask that is not a prefix keeps the address alone
+            out.append(ipaddress.IPv4Interface(ipaddress.IPv4Address(ip)))
+    return out
+
+
+def _adapter(record: NameAndMACRecord) -> Adapter:
+    return Adapter(
+        mac=bytes(record.mac[:6]),
+        addresses=_interfaces(record),
+        description=_text(bytes(record.description)),
+        name=_text(bytes(record.name)),
+    )
+
+
+def adapters(library=None) -> List[Adapter]:
+    """The Ethernet adapters, in the library's order."""
+    library = library or load_library()
+    count = ctypes.c_int32(0)
+    library.GetNameAndMAC(None, ctypes.byref(count))
+    for _ in range(TRIES):
+        room = max(count.value, 0) + SPARE_RECORDS
+        records = (NameAndMACRecord * room)()
+        filled = ctypes.c_int32(0)
+        library.GetNameAndMAC(records, ctypes.byref(filled))
+        if filled.value <= room:
+            return [_adapter(records[i]) for i in range(max(filled.value, 0))]
+        count = filled  # grew past the room: ask with the larger count
+    raise RuntimeError("the adapter count kept growing between the calls")
+
+
+def _value(address: Address) -> int:
+    """The address with the first octet most significant."""
+    return int(ipaddress.IPv4Address(address))
+
+
+def local_mac(address: Address, library=None) -> Optional[bytes]:
+    """The MAC of the local Ethernet adapter with that address (0: the first)."""
+    mac = (ctypes.c_ubyte * 8)()
+    if (library or load_library()).GetIPMAC(_value(address), mac) != 1:
+        return None
+    return bytes(mac[:6])
+
+
+def remote_mac(address: Address, library=None) -> Optional[bytes]:
+    """The neighbour's MAC by ARP, or None when nobody answered."""
+    network_order = int.from_bytes(_value(address).to_bytes(4, "big"), "little")
+    mac = (ctypes.c_ubyte * 6)()
+    if (library or load_library()).GetReMoteIPMAC(network_order, mac) != 1:
+        return None
+    return bytes(mac)
