@@ -2,7 +2,8 @@
 # What a user of the Linux build gets: the installed layout (staged with
 # DESTDIR and installed to a prefix), the installed vornix-info finding the
 # installed module and providers rather than the build tree's, the .deb, and
-# hosts built against the prefix (and one with add_subdirectory).
+# hosts built against the prefix in C, CMake, Python and C# (and one with
+# add_subdirectory).
 # Usage: tests/shipping/check_linux.sh BUILD_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -68,6 +69,11 @@ echo "ok: examples/cmake builds with find_package and runs"
 env -u VORNIX_LIBRARY LD_LIBRARY_PATH="$prefix/lib" PYTHONPATH="$root/python" python3 -c \
   'import vornix, sys; sys.exit(len(vornix.computer_id(3)) != 11)' || fail "python finds the installed library"
 echo "ok: the Python package finds the installed libVornixDllFun.so.0"
+
+# C# through P/Invoke, compiled with mcs, run by Mono against the prefix.
+mcs -warnaserror -out:"$work/vornix_csharp_host.exe" "$root"/examples/csharp/*.cs
+env LD_LIBRARY_PATH="$prefix/lib" mono "$work/vornix_csharp_host.exe" >/dev/null || fail "examples/csharp"
+echo "ok: examples/csharp builds with mcs and runs under Mono"
 
 # add_subdirectory gives the same target, with the include directory.
 cmake -S "$root/examples/cmake" -B "$work/subdirectory" -G Ninja -DVORNIX_SOURCE_DIR="$root" >/dev/null

@@ -1,0 +1,55 @@
+// P/Invoke declarations of the VornixDllFun interface: the four exports
+// (cdecl) and the two packed records of 11 and 560 bytes.
+using System;
+using System.Runtime.InteropServices;
+
+namespace Vornix
+{
+    [StructLayout(LayoutKind.Sequential, Pack = 1)]
+    public struct ComputerIDRecord
+    {
+        // The folded disk serial (least significant byte first), or the
+        // volume serial (most significant byte first).
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4)] public byte[] Number;
+        public byte Tag;  // the caller's tag, copied
+        // Only without a disk serial: the averaged Ethernet MAC.
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 6)] public byte[] Mac;
+    }
+
+    [StructLayout(LayoutKind.Sequential, Pack = 1)]
+    public struct NameAndMACRecord
+    {
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 8)] public byte[] Mac;
+        // Up to four IPv4 addresses and masks, first octet most significant.
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4)] public uint[] Ip;
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4)] public uint[] Mask;
+        // Bytes 0-131 are written, NUL-terminated.
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 260)] public byte[] Description;
+        [MarshalAs(UnmanagedType.ByValArray, SizeConst = 260)] public byte[] Name;
+    }
+
+    public static class Native
+    {
+        // libVornixDllFun.so on Linux (through the loader's search),
+        // VornixDllFun.dll on Windows.
+        const string Library = "VornixDllFun";
+
+        // Every call returns 1 for success, 0 for failure, and fills memory
+        // the caller owns and sizes.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern int GetComputerID(ref ComputerIDRecord id, byte tag);
+
+        // address: first octet most significant, 0 for the first Ethernet
+        // adapter; mac: 8 bytes of room.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern int GetIPMAC(uint address, [Out] byte[] mac);
+
+        // records null to count; then an array of that many (and a few more).
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern int GetNameAndMAC([In, Out] NameAndMACRecord[] records, ref int count);
+
+        // address in network order (first octet in the lowest byte); mac: 6 bytes.
+        [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+        public static extern int GetReMoteIPMAC(uint address, [Out] byte[] mac);
+    }
+}
