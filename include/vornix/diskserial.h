@@ -32,6 +32,30 @@ typedef int32_t(VORNIX_DISKSERIAL_CALL* GetSerialNumberFn)(int32_t drive, char* 
 VORNIX_DISKSERIAL_EXPORT int32_t VORNIX_DISKSERIAL_CALL GetSerialNumber(int32_t drive,
                                                                         char* buffer);
 
+/*
+ * Where GetSerialNumber(drive) reads, for diagnostic tools. Every text is
+ * NUL-terminated and cut to fit.
+ */
+typedef struct VornixSerialOrigin {
+  char disk[32];    /* the disk's kernel name ("nvme0n1"); "" when there is none */
+  char choice[32];  /* why it is that drive: "holds /", "first fixed disk",
+                       "further fixed disk" */
+  char source[256]; /* the file the serial text was read from; "" when none gave one */
+} VornixSerialOrigin;
+
+/*
+ * "DescribeSerialNumber" (optional; the Linux provider has it): fills origin
+ * for drive, as GetSerialNumber would read it now. Answers 1 when the drive
+ * has a serial (every field filled), 0 when it has none (disk and choice
+ * filled when the disk was found, the rest ""). Callers resolve it by name
+ * and do without it when it is missing.
+ */
+typedef int32_t(VORNIX_DISKSERIAL_CALL* DescribeSerialNumberFn)(int32_t drive,
+                                                                VornixSerialOrigin* origin);
+
+VORNIX_DISKSERIAL_EXPORT int32_t VORNIX_DISKSERIAL_CALL
+DescribeSerialNumber(int32_t drive, VornixSerialOrigin* origin);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -17,7 +17,9 @@ struct DiskFinding {
   bool found = false;
   std::string serial;
   bool asked = false;
-  std::string provider;  // the file asked, or why none could be
+  std::string provider;    // the file asked, or why none could be
+  bool described = false;  // the provider told where it read
+  VornixSerialOrigin origin = {};
 };
 
 DiskFinding AskDiskSerial(const HostModule& module) {
@@ -30,6 +32,11 @@ DiskFinding AskDiskSerial(const HostModule& module) {
   char buffer[VORNIX_SERIAL_BUFFER_SIZE] = {};
   finding.found = get != nullptr && get(0, buffer) > 0;
   if (finding.found) finding.serial.assign(buffer, strnlen(buffer, sizeof buffer));
+  // Optional: a provider without it is asked nothing more.
+  auto describe = reinterpret_cast<DescribeSerialNumberFn>(
+      ResolveProviderEntry(library, "DescribeSerialNumber"));
+  finding.described = describe != nullptr;
+  if (describe != nullptr) describe(0, &finding.origin);
   CloseProviderLibrary(&library);
   return finding;
 }
@@ -46,16 +53,27 @@ int RunSerialCommand(const Invocation& invocation) {
   char hex[9] = {};
   const unsigned char* n = probe.record.number;
   std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", n[0], n[1], n[2], n[3]);
+  const VornixSerialOrigin& origin = disk.origin;
   if (invocation.json) {
-    std::printf("{\"disk\": {\"serial\": %s, \"provider\": %s}, \"volume\": %s}\n",
+    std::string where = !disk.described ? ""
+                                        : ", \"device\": " + JsonString(origin.disk) +
+                                              ", \"choice\": " + JsonString(origin.choice) +
+                                              ", \"source\": " + JsonString(origin.source);
+    std::printf("{\"disk\": {\"serial\": %s, \"provider\": %s%s}, \"volume\": %s}\n",
                 disk.found ? JsonString(disk.serial).c_str() : "null",
-                JsonString(disk.provider).c_str(), volume ? JsonString(hex).c_str() : "null");
+                JsonString(disk.provider).c_str(), where.c_str(),
+                volume ? JsonString(hex).c_str() : "null");
   } else {
     std::printf("disk serial:   %s\n", disk.found ? disk.serial.c_str() : "none");
     if (disk.found) {
       std::printf("  drive 0, from %s\n", disk.provider.c_str());
     } else {
       std::printf("  drive 0: %s%s\n", disk.provider.c_str(), disk.asked ? " gives none" : "");
+    }
+    if (disk.described && origin.disk[0] != '\0') {
+      std::printf("  disk %s (%s)%s%s\n", origin.disk, origin.choice,
+                  origin.source[0] != '\0' ? ", read from " : ", which exposes no serial",
+                  origin.source);
     }
     if (volume) {
       std::printf("volume serial: %s\n  identity bytes 0-3 (the disk serial was not read)\n", hex);

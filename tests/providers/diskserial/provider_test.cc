@@ -151,4 +151,32 @@ TEST_F(ProviderTest, AnOrdinaryUserGetsTheSameAnswer) {
   }
 }
 
+// The diagnostic entry point names the disk and the file that the serial
+// came from, for exactly the drives that have one.
+TEST_F(ProviderTest, DescribeSerialNumberNamesWhereTheSerialIsRead) {
+  auto describe = reinterpret_cast<DescribeSerialNumberFn>(dlsym(library_, "DescribeSerialNumber"));
+  ASSERT_NE(describe, nullptr);
+  for (int32_t drive : {0, 1, 4096, -1}) {
+    SCOPED_TRACE(drive);
+    std::string text;
+    bool has_serial = Call(drive, &text) > 0;
+    VornixSerialOrigin origin;
+    std::memset(&origin, 0xA5, sizeof origin);
+    EXPECT_EQ(describe(drive, &origin), has_serial ? 1 : 0);
+    EXPECT_NE(std::memchr(origin.disk, 0, sizeof origin.disk), nullptr);
+    EXPECT_NE(std::memchr(origin.choice, 0, sizeof origin.choice), nullptr);
+    EXPECT_NE(std::memchr(origin.source, 0, sizeof origin.source), nullptr);
+    EXPECT_EQ(origin.source[0] != '\0', has_serial);
+    if (has_serial) {
+      EXPECT_NE(origin.disk[0], '\0');
+      EXPECT_EQ(access(origin.source, F_OK), 0) << origin.source;
+    }
+    if (drive == 0 && origin.disk[0] != '\0') {
+      EXPECT_TRUE(std::strcmp(origin.choice, "holds /") == 0 ||
+                  std::strcmp(origin.choice, "first fixed disk") == 0)
+          << origin.choice;
+    }
+  }
+}
+
 }  // namespace
