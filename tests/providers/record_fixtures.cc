@@ -15,6 +15,7 @@
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,7 +108,7 @@ void RecordEvents(Output& out, NetlinkSocket& events, const char* name, const ch
   std::string lines;
   alignas(nlmsghdr) char buf[kReceiveBufferSize];
   for (int i = 0; i < 20; ++i) {
-    ssize_t got = events.Receive(buf, sizeof buf, 5000);
+    ssize_t got = events.Receive(buf, sizeof buf, Clock::now() + std::chrono::seconds(5));
     if (got <= 0) break;
     lines += Hex(buf, static_cast<size_t>(got)) + "\n";
     if (ReadNeighbourEvents(buf, static_cast<size_t>(got), &watch) == MNL_CB_STOP) break;

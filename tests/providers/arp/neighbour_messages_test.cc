@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
+#include <string>
 
 #include "recording.h"
 
@@ -77,10 +79,16 @@ TEST(NeighbourEvents, NewsOfOtherEntriesIsIgnored) {
 }
 
 struct StateCase {
+  const char* name;
   uint16_t state;
   uint8_t address_length;
+  bool zero_address;
   NeighbourVerdict verdict;
 };
+
+void PrintTo(const StateCase& state, std::ostream* out) {
+  *out << state.name;
+}
 
 class NeighbourState : public ::testing::TestWithParam<StateCase> {};
 
@@ -89,23 +97,49 @@ TEST_P(NeighbourState, DecidesTheAnswer) {
   entry.present = true;
   entry.state = GetParam().state;
   entry.length = GetParam().address_length;
+  if (!GetParam().zero_address) std::memcpy(entry.address, kPeerMac, sizeof kPeerMac);
   EXPECT_EQ(ClassifyNeighbour(entry), GetParam().verdict);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, NeighbourState,
-                         ::testing::Values(StateCase{NUD_REACHABLE, 6, NeighbourVerdict::kResolved},
-                                           StateCase{NUD_STALE, 6, NeighbourVerdict::kResolved},
-                                           StateCase{NUD_DELAY, 6, NeighbourVerdict::kResolved},
-                                           StateCase{NUD_PROBE, 6, NeighbourVerdict::kResolved},
-                                           StateCase{NUD_PERMANENT, 6, NeighbourVerdict::kResolved},
-                                           // An address that came with an unsettled or failed
-                                           // entry is never an answer.
-                                           StateCase{NUD_INCOMPLETE, 6, NeighbourVerdict::kPending},
-                                           StateCase{NUD_NONE, 6, NeighbourVerdict::kPending},
-                                           StateCase{NUD_FAILED, 6, NeighbourVerdict::kFailed},
-                                           StateCase{NUD_NOARP, 6, NeighbourVerdict::kFailed},
-                                           StateCase{NUD_REACHABLE, 0, NeighbourVerdict::kFailed},
-                                           StateCase{NUD_PERMANENT, 8, NeighbourVerdict::kFailed}));
+constexpr auto kResolved = NeighbourVerdict::kResolved;
+constexpr auto kPending = NeighbourVerdict::kPending;
+constexpr auto kFailed = NeighbourVerdict::kFailed;
+
+INSTANTIATE_TEST_SUITE_P(
+    States, NeighbourState,
+    ::testing::Values(StateCase{"Reachable", NUD_REACHABLE, 6, false, kResolved},
+                      StateCase{"Stale", NUD_STALE, 6, false, kResolved},
+                      StateCase{"Delay", NUD_DELAY, 6, false, kResolved},
+                      StateCase{"Probe", NUD_PROBE, 6, false, kResolved},
+                      // Set by hand: as good as learnt.
+                      StateCase{"Permanent", NUD_PERMANENT, 6, false, kResolved},
+                      StateCase{"NoArp", NUD_NOARP, 6, false, kResolved},
+                      // An address that came with an unsettled or failed
+                      // entry is never an answer.
+                      StateCase{"Incomplete", NUD_INCOMPLETE, 6, false, kPending},
+                      StateCase{"None", NUD_NONE, 6, false, kPending},
+                      StateCase{"Failed", NUD_FAILED, 6, false, kFailed},
+                      // Settled, but naming no host.
+                      StateCase{"ReachableWithoutAddress", NUD_REACHABLE, 0, false, kFailed},
+                      StateCase{"NoArpWithoutAddress", NUD_NOARP, 0, false, kFailed},
+                      StateCase{"PermanentLongAddress", NUD_PERMANENT, 8, false, kFailed},
+                      StateCase{"PermanentZeroAddress", NUD_PERMANENT, 6, true, kFailed},
+                      StateCase{"StaleZeroAddress", NUD_STALE, 6, true, kFailed}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(NeighbourPlaceholder, OnlyTheKernelsOwnNoArpEntryIsOne) {
+  const uint8_t own[6] = {0x02, 0x00, 0x00, 0x00, 0x01, 0x01};
+  Neighbour entry;
+  entry.present = true;
+  entry.length = 6;
+  std::memcpy(entry.address, own, sizeof own);
+  entry.state = NUD_NOARP;
+  EXPECT_TRUE(IsPlaceholder(entry, own));
+  entry.state = NUD_PERMANENT;  // set by hand, whatever its address
+  EXPECT_FALSE(IsPlaceholder(entry, own));
+  entry.state = NUD_NOARP;
+  EXPECT_FALSE(IsPlaceholder(entry, kPeerMac));
+}
 
 }  // namespace
 }  // namespace vornix::arp

@@ -53,4 +53,10 @@ bool HasEthernetAddress(const LinkRecord& link) {
   return link.index != 0 && link.address_length == 6 && link.hardware_type != ARPHRD_LOOPBACK;
 }
 
+bool ResolvesNeighbours(const LinkRecord& link) {
+  constexpr uint32_t kWorking = IFF_UP | IFF_RUNNING;
+  return HasEthernetAddress(link) && (link.flags & IFF_NOARP) == 0 &&
+         (link.flags & kWorking) == kWorking;
+}
+
 }  // namespace vornix::arp

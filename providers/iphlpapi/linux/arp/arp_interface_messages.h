@@ -34,4 +34,9 @@ int ReadLinkReply(const void* buf, size_t length, uint32_t seq, uint32_t port, u
 // (Ethernet, Wi-Fi, veth, ...), not loopback.
 bool HasEthernetAddress(const LinkRecord& link);
 
+// True for a link on which the kernel can resolve a neighbour now: it has
+// an Ethernet address, does ARP (no IFF_NOARP) and is up and running
+// (administratively up, with a carrier).
+bool ResolvesNeighbours(const LinkRecord& link);
+
 }  // namespace vornix::arp

@@ -1,6 +1,7 @@
 #include "arp_trigger.h"
 
 #include <netinet/in.h>
+#include <netinet/ip_icmp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,31 +18,57 @@ sockaddr_in Endpoint(uint32_t address, uint16_t port) {
   return endpoint;
 }
 
-bool SendEmptyDatagram(int fd, uint32_t destination, uint32_t source, uint32_t ifindex) {
+// Pins fd to the interface that the route check chose (allowed without
+// privileges on a socket not yet bound to a device), to source when given,
+// and connects it to destination.
+bool Aim(int fd, uint32_t destination, uint32_t source, uint32_t ifindex, uint16_t port) {
   int index = static_cast<int>(ifindex);
-  // Pinned to the interface that the route check chose; allowed without
-  // privileges on a socket not yet bound to a device.
   if (setsockopt(fd, SOL_SOCKET, SO_BINDTOIFINDEX, &index, sizeof index) != 0) return false;
   if (source != 0) {
     sockaddr_in local = Endpoint(source, 0);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return false;
   }
-  sockaddr_in remote = Endpoint(destination, kDiscardPort);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0) return false;
-  // An unresolved neighbour queues the datagram and starts resolving; the
-  // send itself may report an earlier failure, which changes nothing here.
-  (void)send(fd, "", 0, MSG_DONTWAIT | MSG_NOSIGNAL);
-  return true;
+  sockaddr_in remote = Endpoint(destination, port);
+  return connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0;
+}
+
+// An unresolved neighbour queues the packet and starts resolving; the send
+// itself may report an earlier failure, which changes nothing here.
+void SendOnce(int fd, const void* packet, size_t size) {
+  (void)send(fd, packet, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+}
+
+// A ping socket: the kernel fills in the identifier and checksum, and
+// drops the reply once the socket is closed. Refused (EACCES) when
+// ping_group_range holds none of the caller's groups.
+bool SendEchoRequest(uint32_t destination, uint32_t source, uint32_t ifindex) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (fd < 0) return false;
+  bool aimed = Aim(fd, destination, source, ifindex, 0);
+  if (aimed) {
+    icmphdr echo{};
+    echo.type = ICMP_ECHO;
+    SendOnce(fd, &echo, sizeof echo);
+  }
+  close(fd);
+  return aimed;
+}
+
+bool SendEmptyDatagram(uint32_t destination, uint32_t source, uint32_t ifindex) {
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool aimed = Aim(fd, destination, source, ifindex, kDiscardPort);
+  if (aimed) SendOnce(fd, "", 0);
+  close(fd);
+  return aimed;
 }
 
 }  // namespace
 
-bool TriggerResolution(uint32_t destination, uint32_t source, uint32_t ifindex) {
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool sent = SendEmptyDatagram(fd, destination, source, ifindex);
-  close(fd);
-  return sent;
+Trigger TriggerResolution(uint32_t destination, uint32_t source, uint32_t ifindex) {
+  if (SendEchoRequest(destination, source, ifindex)) return Trigger::kEchoRequest;
+  if (SendEmptyDatagram(destination, source, ifindex)) return Trigger::kUdpDatagram;
+  return Trigger::kNone;
 }
 
 }  // namespace vornix::arp

@@ -6,13 +6,24 @@
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
+#include <cstring>
+
 #include "arp_attributes.h"
 
 namespace vornix::arp {
 namespace {
 
+// Every state in which the kernel holds a hardware address for the
+// neighbour: learnt (reachable up to probe) or set by hand (permanent, noarp).
 constexpr uint16_t kStatesWithAddress =
-    NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT;
+    NUD_REACHABLE | NUD_STALE | NUD_DELAY | NUD_PROBE | NUD_PERMANENT | NUD_NOARP;
+
+bool IsZero(const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
 
 // Reads message into watch->entry when it is about the watched entry.
 bool ReadWatchedEntry(const nlmsghdr* message, NeighbourWatch* watch) {
@@ -48,11 +59,19 @@ int ReadEventMessage(const nlmsghdr* message, void* data) {
 
 NeighbourVerdict ClassifyNeighbour(const Neighbour& neighbour) {
   if (!neighbour.present) return NeighbourVerdict::kPending;
-  if (neighbour.state & (NUD_FAILED | NUD_NOARP)) return NeighbourVerdict::kFailed;
+  if (neighbour.state & NUD_FAILED) return NeighbourVerdict::kFailed;
   if (neighbour.state & kStatesWithAddress) {
-    return neighbour.length == 6 ? NeighbourVerdict::kResolved : NeighbourVerdict::kFailed;
+    // No address, another link type's, or all zeros (which no frame can be
+    // sent to): the kernel has settled on an entry that names no host.
+    bool usable = neighbour.length == 6 && !IsZero(neighbour.address, 6);
+    return usable ? NeighbourVerdict::kResolved : NeighbourVerdict::kFailed;
   }
   return NeighbourVerdict::kPending;  // NUD_NONE, NUD_INCOMPLETE
+}
+
+bool IsPlaceholder(const Neighbour& neighbour, const uint8_t* own_address) {
+  return neighbour.present && (neighbour.state & NUD_NOARP) && neighbour.length == 6 &&
+         std::memcmp(neighbour.address, own_address, 6) == 0;
 }
 
 int ReadNeighbourReply(const void* buf, size_t length, uint32_t seq, uint32_t port,

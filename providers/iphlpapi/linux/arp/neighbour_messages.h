@@ -17,11 +17,16 @@ struct Neighbour {
 
 enum class NeighbourVerdict {
   kPending,   // no entry yet, or still being resolved
-  kResolved,  // a valid entry with a 6-byte hardware address
-  kFailed,    // resolution failed, or the link has no ARP
+  kResolved,  // a valid entry (static ones included) with a 6-byte hardware address
+  kFailed,    // resolution failed, or the entry holds no usable address
 };
 
 NeighbourVerdict ClassifyNeighbour(const Neighbour& neighbour);
+
+// True for the entry the kernel makes by itself for any target on a link
+// that does no ARP: NUD_NOARP with the link's own hardware address
+// (own_address, 6 bytes), which says nothing of the neighbour.
+bool IsPlaceholder(const Neighbour& neighbour, const uint8_t* own_address);
 
 // The one entry being looked for: destination (network order) on ifindex.
 struct NeighbourWatch {

@@ -1,5 +1,6 @@
 #include "neighbour_resolver.h"
 
+#include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 
 #include <chrono>
@@ -18,7 +19,8 @@
 namespace vornix::arp {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using rtnl::Clock;
+using rtnl::Deadline;
 using rtnl::Exchange;
 using rtnl::kReceiveBufferSize;
 using rtnl::kRequestBytes;
@@ -77,28 +79,32 @@ uint32_t Answer(const uint8_t* bytes, HardwareAddress* found) {
   return VORNIX_NO_ERROR;
 }
 
-// One of our own addresses: the hardware address of the interface carrying it.
-uint32_t AnswerOwnAddress(NetlinkSocket& requests, uint32_t address, HardwareAddress* found) {
-  uint32_t ifindex = InterfaceCarrying(requests, address);
-  if (ifindex == 0) return VORNIX_ERROR_BAD_NET_NAME;  // 127.0.0.2 and the like
+// The link ifindex as it stands (index still 0 when it could not be read).
+LinkRecord QueryLink(NetlinkSocket& requests, uint32_t ifindex) {
   alignas(nlmsghdr) char request[kRequestBytes];
   LinkRecord link;
   int error = Exchange(requests, rtnl::PutLinkQuery(request, requests.NextSequence(), ifindex),
                        [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
                          return ReadLinkReply(buf, length, seq, port, ifindex, &link);
                        });
-  if (error != 0 || !HasEthernetAddress(link)) return VORNIX_ERROR_BAD_NET_NAME;
+  return error == 0 ? link : LinkRecord{};
+}
+
+// One of our own addresses: the hardware address of the interface carrying it.
+uint32_t AnswerOwnAddress(NetlinkSocket& requests, uint32_t address, HardwareAddress* found) {
+  uint32_t ifindex = InterfaceCarrying(requests, address);
+  if (ifindex == 0) return VORNIX_ERROR_BAD_NET_NAME;  // 127.0.0.2 and the like
+  LinkRecord link = QueryLink(requests, ifindex);
+  if (!HasEthernetAddress(link)) return VORNIX_ERROR_BAD_NET_NAME;
   return Answer(link.address, found);
 }
 
 // Waits until the kernel settles the watched entry or deadline passes.
 NeighbourVerdict AwaitVerdict(NetlinkSocket& events, NetlinkSocket& requests, NeighbourWatch* watch,
-                              Clock::time_point deadline) {
+                              Deadline deadline) {
   alignas(nlmsghdr) char buf[kReceiveBufferSize];
   for (;;) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    ssize_t got = events.Receive(buf, sizeof buf, static_cast<int>(left));
+    ssize_t got = events.Receive(buf, sizeof buf, deadline);
     if (got == 0) break;
     if (got < 0 && errno != ENOBUFS) break;
     if (got < 0) {
@@ -112,6 +118,40 @@ NeighbourVerdict AwaitVerdict(NetlinkSocket& events, NetlinkSocket& requests, Ne
   // Out of time (or of news): the entry as it stands now has the last word.
   watch->entry = QueryNeighbour(requests, *watch);
   return ClassifyNeighbour(watch->entry);
+}
+
+// Whether sending anything can change the answer: not past a static
+// entry (the administrator's last word), nor where the kernel cannot
+// resolve (no ARP, no carrier), as nobody would answer there.
+bool WorthResolving(const Neighbour& entry, const LinkRecord& link) {
+  bool fixed = entry.present && (entry.state & (NUD_PERMANENT | NUD_NOARP)) != 0 &&
+               !IsPlaceholder(entry, link.address);
+  return !fixed && ResolvesNeighbours(link);
+}
+
+// destination is on the link ifindex: the table's answer, else the
+// kernel's after a fresh resolution.
+uint32_t ResolveOnLink(NetlinkSocket& events, NetlinkSocket& requests, uint32_t destination,
+                       uint32_t source, uint32_t ifindex, HardwareAddress* found) {
+  // Only a link with an Ethernet address can have an answer: not loopback,
+  // not a tunnel.
+  LinkRecord link = QueryLink(requests, ifindex);
+  if (!HasEthernetAddress(link)) return VORNIX_ERROR_BAD_NET_NAME;
+  NeighbourWatch watch{ifindex, destination, QueryNeighbour(requests, {ifindex, destination, {}})};
+  if (ClassifyNeighbour(watch.entry) == NeighbourVerdict::kResolved &&
+      !IsPlaceholder(watch.entry, link.address)) {
+    return Answer(watch.entry.address, found);  // learnt, or set by hand
+  }
+  if (!WorthResolving(watch.entry, link)) return VORNIX_ERROR_BAD_NET_NAME;
+  // Anything else, a failed entry included, is resolved afresh.
+  Deadline deadline = Clock::now() + BudgetFor(requests, ifindex);
+  if (TriggerResolution(destination, source, ifindex) == Trigger::kNone) {
+    return VORNIX_ERROR_BAD_NET_NAME;
+  }
+  if (AwaitVerdict(events, requests, &watch, deadline) != NeighbourVerdict::kResolved) {
+    return VORNIX_ERROR_BAD_NET_NAME;
+  }
+  return Answer(watch.entry.address, found);
 }
 
 }  // namespace
@@ -133,18 +173,7 @@ uint32_t ResolveNeighbour(uint32_t destination, uint32_t source, HardwareAddress
     case RouteVerdict::kOnLink:
       break;
   }
-  NeighbourWatch watch{route.ifindex, destination,
-                       QueryNeighbour(requests, {route.ifindex, destination, {}})};
-  if (ClassifyNeighbour(watch.entry) == NeighbourVerdict::kResolved) {
-    return Answer(watch.entry.address, found);
-  }
-  // Anything else, a failed entry included, is resolved afresh.
-  Clock::time_point deadline = Clock::now() + BudgetFor(requests, route.ifindex);
-  if (!TriggerResolution(destination, source, route.ifindex)) return VORNIX_ERROR_BAD_NET_NAME;
-  if (AwaitVerdict(events, requests, &watch, deadline) != NeighbourVerdict::kResolved) {
-    return VORNIX_ERROR_BAD_NET_NAME;
-  }
-  return Answer(watch.entry.address, found);
+  return ResolveOnLink(events, requests, destination, source, route.ifindex, found);
 }
 
 }  // namespace vornix::arp

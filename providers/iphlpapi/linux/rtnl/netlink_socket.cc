@@ -51,21 +51,22 @@ bool NetlinkSocket::Send(const nlmsghdr* message) {
   return sent == static_cast<ssize_t>(message->nlmsg_len);
 }
 
-ssize_t NetlinkSocket::Receive(void* buf, size_t size, int timeout_ms) {
+ssize_t NetlinkSocket::Receive(void* buf, size_t size, Deadline deadline) {
   // The kernel answers a request while it is being sent, and queues each
   // next datagram of a dump while the previous one is read: mostly there
   // is something to read at once, without a poll first.
   pollfd waiting{fd(), POLLIN, 0};
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (;;) {
     ssize_t got = mnl_socket_recvfrom(socket_, buf, size);
     if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return got;
-    if (errno == EINTR) continue;
-    int ready = poll(&waiting, 1, timeout_ms < 0 ? 0 : timeout_ms);
-    if (ready == 0) return 0;
-    if (ready < 0 && errno != EINTR) return -1;
+    // Each wait is for the time left, so that a host's timer signals, however
+    // frequent, neither cut the wait short nor stretch it.
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return 0;
+    timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                  static_cast<long>(left.count() % 1000000000)};
+    if (ppoll(&waiting, 1, &wait, nullptr) < 0 && errno != EINTR) return -1;
   }
-  errno = EINTR;
-  return -1;
 }
 
 nlmsghdr* PutRequestHeader(void* buf, uint16_t type, uint16_t flags, uint32_t seq) {

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,7 +18,12 @@ namespace vornix::rtnl {
 // Big enough for any datagram the kernel sends: it sizes dump datagrams to
 // the reader's buffer, up to 32 KiB, and single replies are a few kilobytes.
 inline constexpr size_t kReceiveBufferSize = 32768;
-inline constexpr int kReplyTimeoutMs = 1000;
+// How long the kernel may go quiet in the middle of an exchange.
+inline constexpr std::chrono::milliseconds kReplyTimeout{1000};
+
+// A point on the monotonic clock (CLOCK_MONOTONIC) by which a wait ends.
+using Clock = std::chrono::steady_clock;
+using Deadline = Clock::time_point;
 
 // Every request builder writes one message at the start of a buffer of at
 // least kRequestBytes.
@@ -45,9 +51,10 @@ class NetlinkSocket {
   uint32_t NextSequence();
 
   bool Send(const nlmsghdr* message);
-  // Receives one datagram into buf: its size, 0 after timeout_ms without
-  // one, -1 with errno set (ENOBUFS: notifications were lost).
-  ssize_t Receive(void* buf, size_t size, int timeout_ms);
+  // Receives one datagram into buf: its size, 0 when deadline passed
+  // without one, -1 with errno set (ENOBUFS: notifications were lost).
+  // Signals that interrupt the wait neither end it nor extend it.
+  ssize_t Receive(void* buf, size_t size, Deadline deadline);
 
  private:
   mnl_socket* socket_ = nullptr;
@@ -75,7 +82,7 @@ int Exchange(NetlinkSocket& socket, const nlmsghdr* request, Read read,
   if (!socket.Send(request)) return errno != 0 ? errno : EIO;
   alignas(nlmsghdr) char buf[kReceiveBufferSize];
   for (int datagram = 0; datagram < kMostDatagrams; ++datagram) {
-    ssize_t got = socket.Receive(buf, sizeof buf, kReplyTimeoutMs);
+    ssize_t got = socket.Receive(buf, sizeof buf, Clock::now() + kReplyTimeout);
     if (got == 0) return ETIMEDOUT;
     if (got < 0) return errno != 0 ? errno : EIO;
     if (interrupted != nullptr && DumpInterrupted(buf, static_cast<size_t>(got))) {
