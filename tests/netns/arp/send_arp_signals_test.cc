@@ -1,10 +1,7 @@
 // SendARP keeps its deadline while the calling thread takes timer signals,
 // as threads of hosts with profilers or language runtimes do: every signal
 // interrupts the wait, which must go on for the time left, no less and no
-// more. The real libiphlpapi.so, loaded by name, inside namespaces that the
-// test creates: near (10.62.0.1 on sig0) is joined to far by a veth pair.
-#include <arpa/inet.h>
-#include <dlfcn.h>
+// more. In network namespaces (send_arp_fixture.h).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
@@ -12,11 +9,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <ostream>
 #include <string>
 
-#include "netns.h"
+#include "send_arp_fixture.h"
 #include "vornix/iphlpapi.h"
 
 namespace {
@@ -24,15 +20,15 @@ namespace {
 using std::chrono::duration;
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
-using vornix::test::CanCreateNamespaces;
-using vornix::test::ConnectVeth;
-using vornix::test::Netns;
+using vornix::test::Answer;
+using vornix::test::SendArpTest;
 
 // One request, 1.5 s apart: the kernel's budget, plus the provider's
 // margin of 0.5 s for the last answer, makes the deadline.
 constexpr milliseconds kDeadline{2000};
-// What the deadline may be missed by, and room for a loaded machine (a
-// wait restarted in full on every signal overran by 8 to 98 s here).
+// What the deadline may be missed by, and room for a loaded machine. (A
+// wait restarted in full on every signal, at most 100 times, ended here
+// after 0.1 s, 1 s, 10 s and 100 s.)
 constexpr milliseconds kOverrun{100};
 constexpr milliseconds kLoadSlack{400};
 
@@ -90,38 +86,22 @@ void PrintTo(const SignalCase& signal_case, std::ostream* out) {
 
 struct Outcome {
   bool timed = false;
-  uint32_t code = ~0u;
-  double seconds = 0;
+  Answer answer;
   int signals = 0;
 };
 
-class SendArpUnderSignals : public ::testing::TestWithParam<SignalCase> {
+class SendArpUnderSignals : public SendArpTest, public ::testing::WithParamInterface<SignalCase> {
  protected:
   void SetUp() override {
-    if (!CanCreateNamespaces()) GTEST_SKIP() << "needs root and iproute2";
-    library_ = dlopen("libiphlpapi.so", RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << dlerror();
-    send_arp_ = reinterpret_cast<SendARPFn>(dlsym(library_, "SendARP"));
-    ASSERT_NE(send_arp_, nullptr);
-    near_ = std::make_unique<Netns>("sign");
-    far_ = std::make_unique<Netns>("sigf");
-    ASSERT_TRUE(near_->ok() && far_->ok());
-    ASSERT_TRUE(ConnectVeth(*near_, "sig0", "02:62:00:00:00:01", "10.62.0.1/24", *far_, "sig1",
-                            "02:62:00:00:00:02", "10.62.0.2/24"));
-    ASSERT_EQ(near_->Exec("sysctl -qw net.ipv4.neigh.sig0.mcast_solicit=1 "
-                          "net.ipv4.neigh.sig0.retrans_time_ms=1500"),
+    SendArpTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_EQ(near_->Exec("sysctl -qw net.ipv4.neigh.arp0.mcast_solicit=1 "
+                          "net.ipv4.neigh.arp0.retrans_time_ms=1500"),
               0);
     // Nobody has the address, and the kernel never settles an entry set
     // by hand: only the deadline ends the wait, never sooner.
-    ASSERT_EQ(near_->Exec("ip neigh add 10.62.0.9 dev sig0 nud incomplete"), 0);
+    ASSERT_EQ(near_->Exec("ip neigh add 10.61.0.9 dev arp0 nud incomplete"), 0);
   }
-  void TearDown() override {
-    if (library_ != nullptr) dlclose(library_);
-  }
-
-  void* library_ = nullptr;
-  SendARPFn send_arp_ = nullptr;
-  std::unique_ptr<Netns> near_, far_;
 };
 
 TEST_P(SendArpUnderSignals, EndsAtItsDeadline) {
@@ -130,22 +110,19 @@ TEST_P(SendArpUnderSignals, EndsAtItsDeadline) {
     ThreadTimer timer(GetParam().period);
     if (!timer.armed()) return result;
     signals_taken = 0;
-    uint8_t mac[8] = {};
-    uint32_t length = sizeof mac;
-    auto start = std::chrono::steady_clock::now();
-    result.code = send_arp_(inet_addr("10.62.0.9"), 0, mac, &length);
-    result.seconds = duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.answer = Call("10.61.0.9", "0.0.0.0", 8);
     result.signals = signals_taken;
     result.timed = true;
     return result;
   });
   ASSERT_TRUE(outcome.timed) << "no timer";
-  RecordProperty("seconds", std::to_string(outcome.seconds));
+  double seconds = outcome.answer.seconds;
+  RecordProperty("seconds", std::to_string(seconds));
   RecordProperty("signals", outcome.signals);
-  EXPECT_EQ(outcome.code, uint32_t{VORNIX_ERROR_BAD_NET_NAME});
+  EXPECT_EQ(outcome.answer.code, uint32_t{VORNIX_ERROR_BAD_NET_NAME});
   EXPECT_GT(outcome.signals, 0);
-  EXPECT_GE(outcome.seconds, duration<double>(kDeadline).count());
-  EXPECT_LE(outcome.seconds, duration<double>(kDeadline + kOverrun + kLoadSlack).count());
+  EXPECT_GE(seconds, duration<double>(kDeadline).count());
+  EXPECT_LE(seconds, duration<double>(kDeadline + kOverrun + kLoadSlack).count());
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, SendArpUnderSignals,
