@@ -133,14 +133,16 @@ bool WorthResolving(const Neighbour& entry, const LinkRecord& link) {
 // kernel's after a fresh resolution.
 uint32_t ResolveOnLink(NetlinkSocket& events, NetlinkSocket& requests, uint32_t destination,
                        uint32_t source, uint32_t ifindex, HardwareAddress* found) {
+  NeighbourWatch watch{ifindex, destination, QueryNeighbour(requests, {ifindex, destination, {}})};
+  bool resolved = ClassifyNeighbour(watch.entry) == NeighbourVerdict::kResolved;
+  // Learnt or set by hand as permanent: the answer, and the common case.
+  if (resolved && (watch.entry.state & NUD_NOARP) == 0) return Answer(watch.entry.address, found);
   // Only a link with an Ethernet address can have an answer: not loopback,
   // not a tunnel.
   LinkRecord link = QueryLink(requests, ifindex);
   if (!HasEthernetAddress(link)) return VORNIX_ERROR_BAD_NET_NAME;
-  NeighbourWatch watch{ifindex, destination, QueryNeighbour(requests, {ifindex, destination, {}})};
-  if (ClassifyNeighbour(watch.entry) == NeighbourVerdict::kResolved &&
-      !IsPlaceholder(watch.entry, link.address)) {
-    return Answer(watch.entry.address, found);  // learnt, or set by hand
+  if (resolved && !IsPlaceholder(watch.entry, link.address)) {
+    return Answer(watch.entry.address, found);  // set by hand as noarp
   }
   if (!WorthResolving(watch.entry, link)) return VORNIX_ERROR_BAD_NET_NAME;
   // Anything else, a failed entry included, is resolved afresh.

@@ -65,6 +65,8 @@ nlmsghdr* PutLinkQuery(void* buf, uint32_t seq, uint32_t ifindex) {
   auto* link = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message, sizeof(ifinfomsg)));
   link->ifi_family = AF_UNSPEC;
   link->ifi_index = static_cast<int>(ifindex);
+  // The counters are most of a link's message, and no reader needs them.
+  mnl_attr_put_u32(message, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
   return message;
 }
 
