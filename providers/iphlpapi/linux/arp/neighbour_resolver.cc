@@ -121,11 +121,10 @@ NeighbourVerdict AwaitVerdict(NetlinkSocket& events, NetlinkSocket& requests, Ne
 }
 
 // Whether sending anything can change the answer: not past a static
-// entry (the administrator's last word), nor where the kernel cannot
-// resolve (no ARP, no carrier), as nobody would answer there.
+// entry, which the kernel never resolves again, nor where it cannot resolve
+// at all (no ARP, no carrier), as nobody would answer there.
 bool WorthResolving(const Neighbour& entry, const LinkRecord& link) {
-  bool fixed = entry.present && (entry.state & (NUD_PERMANENT | NUD_NOARP)) != 0 &&
-               !IsPlaceholder(entry, link.address);
+  bool fixed = entry.present && (entry.state & (NUD_PERMANENT | NUD_NOARP)) != 0;
   return !fixed && ResolvesNeighbours(link);
 }
 
