@@ -1,7 +1,8 @@
 // One fresh SendARP resolution of a peer across a veth pair (the entry is
 // deleted before each call, outside the timing), triggered by an ICMP echo
 // request (the caller may open ping sockets) beside the empty UDP datagram
-// (it may not), with the answer from a known entry as the floor.
+// (it may not), interleaved in one benchmark and reported as the median
+// ratio; the answer from a known entry is the floor.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -13,16 +14,20 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "netns.h"
 #include "vornix/iphlpapi.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using vornix::test::Netns;
 
 enum Setting { kEcho, kDatagram };
@@ -47,14 +52,6 @@ bool MakePair(Setting setting) {
                                    *pair.far, "barp1", "02:63:00:00:00:02", "10.63.0.2/24") &&
          pair.near->Exec(std::string("sysctl -qw \"net.ipv4.ping_group_range=") + range + "\"") ==
              0;
-}
-
-bool EnterNear(Setting setting) {
-  std::string path = "/run/netns/" + ThePairs()[setting].near->name();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
 }
 
 SendARPFn Provider() {
@@ -83,47 +80,100 @@ bool ForgetNeighbour(mnl_socket* socket, uint32_t ifindex, uint32_t address) {
   return status != MNL_CB_ERROR || errno == ENOENT;  // no entry to forget: as good
 }
 
-void Resolve(benchmark::State& state, Setting setting, bool fresh) {
+// What a fresh resolution needs of one near namespace, opened inside it.
+struct Near {
+  int netns = -1;
+  mnl_socket* netlink = nullptr;
+  uint32_t ifindex = 0;
+};
+
+bool OpenNear(Setting setting, Near* near) {
+  std::string path = "/run/netns/" + ThePairs()[setting].near->name();
+  near->netns = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (near->netns < 0 || setns(near->netns, CLONE_NEWNET) != 0) return false;
+  near->netlink = mnl_socket_open(NETLINK_ROUTE);
+  near->ifindex = if_nametoindex("barp0");
+  return near->netlink != nullptr && near->ifindex != 0 &&
+         mnl_socket_bind(near->netlink, 0, MNL_SOCKET_AUTOPID) == 0;
+}
+
+void CloseNear(Near* near) {
+  if (near->netlink != nullptr) mnl_socket_close(near->netlink);
+  if (near->netns >= 0) close(near->netns);
+}
+
+const uint32_t kPeer = inet_addr("10.63.0.2");
+
+// One SendARP of the peer from near with its entry deleted first (not
+// timed): its time in seconds, or a negative value when it failed.
+double TimeFreshResolution(SendARPFn send_arp, const Near& near) {
+  if (setns(near.netns, CLONE_NEWNET) != 0) return -1;
+  if (!ForgetNeighbour(near.netlink, near.ifindex, kPeer)) return -1;
+  uint8_t mac[8];
+  uint32_t length = sizeof mac;
+  auto start = Clock::now();
+  uint32_t result = send_arp(kPeer, 0, mac, &length);
+  double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return result == 0 ? seconds : -1;
+}
+
+// Each iteration resolves the peer afresh once by each trigger, in turns,
+// so that both see the same machine; the echo's time is the iteration's,
+// and the counters give both per call and the median ratio echo / datagram.
+void BM_FreshEchoBesideDatagram(benchmark::State& state) {
   SendARPFn send_arp = Provider();
-  if (send_arp == nullptr || !EnterNear(setting)) return state.SkipWithError("no provider/netns");
-  mnl_socket* socket = mnl_socket_open(NETLINK_ROUTE);
-  if (socket == nullptr || mnl_socket_bind(socket, 0, MNL_SOCKET_AUTOPID) != 0) {
-    return state.SkipWithError("no netlink");
+  Near echo, datagram;
+  if (send_arp == nullptr || !OpenNear(kEcho, &echo) || !OpenNear(kDatagram, &datagram)) {
+    CloseNear(&echo);
+    CloseNear(&datagram);
+    return state.SkipWithError("no provider/netns");
   }
-  uint32_t ifindex = if_nametoindex("barp0");
-  uint32_t peer = inet_addr("10.63.0.2");
+  std::vector<double> ratios;
+  double echo_total = 0, datagram_total = 0;
   for (auto _ : state) {
-    if (fresh) {
-      state.PauseTiming();
-      bool forgot = ForgetNeighbour(socket, ifindex, peer);
-      state.ResumeTiming();
-      if (!forgot) {
-        state.SkipWithError("could not delete the entry");
-        break;
-      }
+    bool echo_first = ratios.size() % 2 == 0;
+    double first = TimeFreshResolution(send_arp, echo_first ? echo : datagram);
+    double second = TimeFreshResolution(send_arp, echo_first ? datagram : echo);
+    double by_echo = echo_first ? first : second, by_datagram = echo_first ? second : first;
+    if (by_echo < 0 || by_datagram < 0) {
+      state.SkipWithError("not resolved");
+      break;
     }
+    state.SetIterationTime(by_echo);
+    ratios.push_back(by_echo / by_datagram);
+    echo_total += by_echo;
+    datagram_total += by_datagram;
+  }
+  CloseNear(&echo);
+  CloseNear(&datagram);
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  double calls = static_cast<double>(ratios.size());
+  state.counters["echo_us"] = echo_total / calls * 1e6;
+  state.counters["datagram_us"] = datagram_total / calls * 1e6;
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
+// The floor: the answer from the entry the kernel already has.
+void BM_KnownEntry(benchmark::State& state) {
+  SendARPFn send_arp = Provider();
+  Near near;
+  if (send_arp == nullptr || !OpenNear(kEcho, &near)) {
+    CloseNear(&near);
+    return state.SkipWithError("no provider/netns");
+  }
+  for (auto _ : state) {
     uint8_t mac[8];
     uint32_t length = sizeof mac;
-    if (send_arp(peer, 0, mac, &length) != 0) {
+    if (send_arp(kPeer, 0, mac, &length) != 0) {
       state.SkipWithError("not resolved");
       break;
     }
   }
-  mnl_socket_close(socket);
+  CloseNear(&near);
 }
 
-void BM_FreshByEchoRequest(benchmark::State& state) {
-  Resolve(state, kEcho, true);
-}
-void BM_FreshByUdpDatagram(benchmark::State& state) {
-  Resolve(state, kDatagram, true);
-}
-void BM_KnownEntry(benchmark::State& state) {
-  Resolve(state, kEcho, false);
-}
-
-BENCHMARK(BM_FreshByEchoRequest)->UseRealTime();
-BENCHMARK(BM_FreshByUdpDatagram)->UseRealTime();
+BENCHMARK(BM_FreshEchoBesideDatagram)->UseManualTime();
 BENCHMARK(BM_KnownEntry)->UseRealTime();
 
 }  // namespace
