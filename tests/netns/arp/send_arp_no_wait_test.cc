@@ -1,7 +1,7 @@
 // SendARP answers at once, without sending anything, wherever waiting could
 // not change the answer: static entries (nud noarp, nud permanent), links
-// that do no ARP, links without a carrier or down, loopback. In network
-// namespaces (send_arp_fixture.h).
+// that do no ARP, links without a carrier or down, loopback and tunnels.
+// In network namespaces (send_arp_fixture.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,6 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "10.61.0.60", false},
         NoWaitCase{"NoCarrier", "true", "ip link set arp1 down", "10.61.0.2", false},
         NoWaitCase{"LinkDown", "ip link set arp0 down", "true", "10.61.0.2", false},
+        // A tunnel: no hardware address, nothing to resolve.
+        NoWaitCase{"LinkWithoutHardwareAddress",
+                   "ip tuntap add dev tun9 mode tun && ip link set tun9 up && "
+                   "ip addr add 10.71.0.1/24 dev tun9",
+                   "true", "10.71.0.5", false},
         NoWaitCase{"RoutedToLoopback", "ip route add 10.70.0.0/24 dev lo", "true", "10.70.0.5",
                    false}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
