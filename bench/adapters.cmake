@@ -6,7 +6,7 @@ pkg_check_modules(BENCH_MNL REQUIRED IMPORTED_TARGET libmnl)
 add_executable(adapters_info_bench ${CMAKE_CURRENT_LIST_DIR}/adapters_info_bench.cc)
 target_include_directories(adapters_info_bench PRIVATE ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(adapters_info_bench PRIVATE benchmark::benchmark PkgConfig::BENCH_MNL
-                                                  vornix_test_support
+                                                  vornix_bench_namespaces
                                                   vornix_warnings ${CMAKE_DL_LIBS})
 # The provider is loaded by name, from the build's lib folder.
 set_target_properties(adapters_info_bench PROPERTIES BUILD_RPATH ${VORNIX_OUTPUT_DIR})

@@ -19,61 +19,16 @@
 #include <vector>
 
 #include "netns.h"
+#include "veth_namespaces.h"
 #include "vornix/iphlpapi.h"
 
 namespace {
 
-using vornix::test::Netns;
+// The namespaces of the run, made in main.
+const vornix::bench::VethNamespaces* the_namespaces = nullptr;
 
-constexpr int kLinkCounts[] = {1, 8, 64};
-
-// Runs ip's batch commands inside netns.
-bool RunBatch(const Netns& netns, const std::string& commands) {
-  std::string file = "/tmp/" + netns.name() + ".batch";
-  FILE* out = std::fopen(file.c_str(), "w");
-  if (out == nullptr) return false;
-  std::fputs(commands.c_str(), out);
-  std::fclose(out);
-  bool ok = vornix::test::Sh("ip -n " + netns.name() + " -batch " + file) == 0;
-  std::remove(file.c_str());
-  return ok;
-}
-
-// Links v0..v{n-1} in netns, each up with two addresses, their peers up in
-// peers so that every link has carrier.
-bool AddLinks(const Netns& netns, const Netns& peers, int count) {
-  std::string links, peer_links;
-  for (int i = 0; i < count; ++i) {
-    char lines[256];
-    std::snprintf(lines, sizeof lines,
-                  "link add v%d address 02:00:00:01:00:%02x type veth peer name p%d netns %s\n"
-                  "link set v%d up\n"
-                  "address add 10.100.%d.1/24 dev v%d\n"
-                  "address add 10.101.%d.1/16 dev v%d\n",
-                  i, i, i, peers.name().c_str(), i, i, i, i, i);
-    links += lines;
-    peer_links += "link set p" + std::to_string(i) + " up\n";
-  }
-  return RunBatch(netns, links) && RunBatch(peers, peer_links);
-}
-
-struct Namespaces {
-  std::map<int, std::unique_ptr<Netns>> by_count;
-  std::map<int, std::unique_ptr<Netns>> peers;
-};
-
-Namespaces* TheNamespaces() {
-  static Namespaces namespaces;
-  return &namespaces;
-}
-
-// Moves the calling thread into the namespace with count links.
-bool EnterNamespace(int count) {
-  std::string path = "/run/netns/" + TheNamespaces()->by_count.at(count)->name();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
+bool EnterNamespace(int links) {
+  return the_namespaces->Enter(links);
 }
 
 GetAdaptersInfoFn Provider() {
@@ -175,7 +130,7 @@ void BM_KernelDumps(benchmark::State& state) {
 }
 
 void LinkCounts(benchmark::internal::Benchmark* bench) {
-  for (int count : kLinkCounts) bench->Arg(count);
+  for (int count : vornix::bench::kLinkCounts) bench->Arg(count);
   bench->Complexity(benchmark::oN);
 }
 
@@ -183,18 +138,6 @@ BENCHMARK(BM_GetAdaptersInfo)->Apply(LinkCounts);
 BENCHMARK(BM_getifaddrs)->Apply(LinkCounts);
 BENCHMARK(BM_GetAdaptersInfoSizeQuery)->Apply(LinkCounts);
 BENCHMARK(BM_KernelDumps)->Apply(LinkCounts);
-
-bool MakeNamespaces() {
-  Namespaces* namespaces = TheNamespaces();
-  for (int count : kLinkCounts) {
-    auto netns = std::make_unique<Netns>("bench");
-    auto peers = std::make_unique<Netns>("bpeer");
-    if (!netns->ok() || !peers->ok() || !AddLinks(*netns, *peers, count)) return false;
-    namespaces->by_count[count] = std::move(netns);
-    namespaces->peers[count] = std::move(peers);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -204,9 +147,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "adapters_info_bench: needs root and iproute2\n");
     return 0;
   }
-  bool ok = MakeNamespaces();
+  vornix::bench::VethNamespaces namespaces;
+  bool ok = namespaces.Make();
+  the_namespaces = &namespaces;
   if (ok) benchmark::RunSpecifiedBenchmarks();
-  *TheNamespaces() = Namespaces{};  // removes the namespaces
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }

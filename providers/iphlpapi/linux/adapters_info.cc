@@ -1,11 +1,14 @@
 // GetAdaptersInfo for Linux: the adapters of the calling thread's network
 // namespace, laid out as the Windows IP Helper library lays them out.
+// Answered from the namespace's live table (current_table.h); when that
+// cannot answer, from dumps taken for the call alone.
 #include <cstdint>
 #include <new>
 #include <vector>
 
 #include "adapter_description.h"
 #include "adapter_records.h"
+#include "current_table.h"
 #include "network_snapshot.h"
 #include "vornix/iphlpapi.h"
 
@@ -36,7 +39,18 @@ std::vector<AdapterFacts> DescribeAdapters(const AdapterPlan& plan, int ioctl_so
   return facts;
 }
 
-uint32_t FillAdapterList(IP_ADAPTER_INFO* info, uint32_t* size) {
+uint32_t FillFromTable(const AdapterTable& table, IP_ADAPTER_INFO* info, uint32_t* size) {
+  if (table.plan.adapters.empty()) return VORNIX_ERROR_NO_DATA;
+  if (table.bytes > UINT32_MAX) return kErrorNotEnoughMemory;
+  if (info == nullptr || *size < table.bytes) {
+    *size = static_cast<uint32_t>(table.bytes);
+    return VORNIX_ERROR_BUFFER_OVERFLOW;
+  }
+  WriteAdapterList(table.plan, table.facts, info);
+  return VORNIX_NO_ERROR;
+}
+
+uint32_t FillForThisCall(IP_ADAPTER_INFO* info, uint32_t* size) {
   NetlinkSocket socket;
   if (!socket.Open(0)) return kErrorGenFailure;
   NetworkSnapshot snapshot;
@@ -61,7 +75,9 @@ uint32_t FillAdapterList(IP_ADAPTER_INFO* info, uint32_t* size) {
 extern "C" uint32_t GetAdaptersInfo(IP_ADAPTER_INFO* info, uint32_t* size) {
   if (size == nullptr) return VORNIX_ERROR_INVALID_PARAMETER;
   try {
-    return vornix::adapters::FillAdapterList(info, size);
+    const vornix::adapters::AdapterTable* table = vornix::adapters::CurrentAdapterTable();
+    if (table != nullptr) return vornix::adapters::FillFromTable(*table, info, size);
+    return vornix::adapters::FillForThisCall(info, size);
   } catch (const std::bad_alloc&) {
     return vornix::adapters::kErrorNotEnoughMemory;
   }

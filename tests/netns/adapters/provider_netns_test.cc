@@ -25,26 +25,6 @@ GetAdaptersInfoFn LoadProvider() {
   return reinterpret_cast<GetAdaptersInfoFn>(dlsym(library, "GetAdaptersInfo"));
 }
 
-// The caller's side of the two-call protocol, in the calling thread's namespace.
-struct Fetched {
-  uint32_t query = 0;
-  uint32_t size = 0;
-  uint32_t fetch = 0;
-  std::vector<SeenAdapter> adapters;
-};
-
-Fetched FetchAdapters(GetAdaptersInfoFn get) {
-  Fetched out;
-  out.query = get(nullptr, &out.size);
-  if (out.query != VORNIX_ERROR_BUFFER_OVERFLOW) return out;
-  void* buffer = std::malloc(out.size);
-  uint32_t size = out.size;
-  out.fetch = get(static_cast<IP_ADAPTER_INFO*>(buffer), &size);
-  if (out.fetch == VORNIX_NO_ERROR) out.adapters = WalkAdapterChain(buffer, out.size);
-  std::free(buffer);
-  return out;
-}
-
 class ProviderInNamespace : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "text/hex_text.h"
@@ -109,6 +110,18 @@ std::string MaskText(int prefix_length) {
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", bits >> 24, (bits >> 16) & 0xFF,
                 (bits >> 8) & 0xFF, bits & 0xFF);
   return text;
+}
+
+Fetched FetchAdapters(GetAdaptersInfoFn get) {
+  Fetched out;
+  out.query = get(nullptr, &out.size);
+  if (out.query != VORNIX_ERROR_BUFFER_OVERFLOW) return out;
+  void* buffer = std::malloc(out.size);
+  uint32_t size = out.size;
+  out.fetch = get(static_cast<IP_ADAPTER_INFO*>(buffer), &size);
+  if (out.fetch == VORNIX_NO_ERROR) out.adapters = WalkAdapterChain(buffer, out.size);
+  std::free(buffer);
+  return out;
 }
 
 }  // namespace vornix::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ip_json.h"
+#include "vornix/iphlpapi.h"
 
 namespace vornix::test {
 
@@ -34,6 +35,17 @@ std::vector<SeenAdapter> WalkAdapterChain(const void* buffer, size_t bytes);
 std::vector<SeenAdapter> ExpectedAdapters(const std::vector<IpLinkJson>& links);
 
 std::vector<std::string> Summaries(const std::vector<SeenAdapter>& adapters);
+
+// The caller's side of GetAdaptersInfo's two-call protocol (size query, then
+// fetch), in the calling thread's namespace.
+struct Fetched {
+  uint32_t query = 0;
+  uint32_t size = 0;
+  uint32_t fetch = 0;
+  std::vector<SeenAdapter> adapters;
+};
+
+Fetched FetchAdapters(GetAdaptersInfoFn get);
 
 // "255.255.255.0" for 24.
 std::string MaskText(int prefix_length);

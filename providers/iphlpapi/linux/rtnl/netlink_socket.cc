@@ -30,7 +30,10 @@ bool NetlinkSocket::Open(unsigned group) {
     return false;
   }
   port_ = address.nl_pid;
-  if (group == 0) return true;
+  return group == 0 || Join(group);
+}
+
+bool NetlinkSocket::Join(unsigned group) {
   int member = static_cast<int>(group);
   return mnl_socket_setsockopt(socket_, NETLINK_ADD_MEMBERSHIP, &member, sizeof member) == 0;
 }
@@ -66,6 +69,15 @@ ssize_t NetlinkSocket::Receive(void* buf, size_t size, Deadline deadline) {
     timespec wait{static_cast<time_t>(left.count() / 1000000000),
                   static_cast<long>(left.count() % 1000000000)};
     if (ppoll(&waiting, 1, &wait, nullptr) < 0 && errno != EINTR) return -1;
+  }
+}
+
+ssize_t NetlinkSocket::ReceivePending(void* buf, size_t size) {
+  for (;;) {
+    ssize_t got = mnl_socket_recvfrom(socket_, buf, size);
+    if (got >= 0) return got;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    if (errno != EINTR) return -1;
   }
 }
 

@@ -1,8 +1,7 @@
 // A route netlink socket, the framing of the requests sent on it, and one
 // request-and-replies exchange over it. Transport only: turning replies into
 // records is the reader's job, so the same readers also take bytes recorded
-// to a file. Every call opens sockets of its own, so concurrent callers
-// share nothing.
+// to a file.
 #pragma once
 
 #include <libmnl/libmnl.h>
@@ -46,6 +45,8 @@ class NetlinkSocket {
   // that takes messages from the kernel only; joins the multicast group
   // when group is not 0. False on failure.
   bool Open(unsigned group);
+  // Joins one more multicast group (RTNLGRP_*). False on failure.
+  bool Join(unsigned group);
   int fd() const;
   uint32_t port() const { return port_; }
   uint32_t NextSequence();
@@ -55,6 +56,10 @@ class NetlinkSocket {
   // without one, -1 with errno set (ENOBUFS: notifications were lost).
   // Signals that interrupt the wait neither end it nor extend it.
   ssize_t Receive(void* buf, size_t size, Deadline deadline);
+  // Receives one datagram that is already queued, without waiting: its
+  // size, 0 when none is, -1 with errno set (ENOBUFS: notifications were
+  // lost).
+  ssize_t ReceivePending(void* buf, size_t size);
 
  private:
   mnl_socket* socket_ = nullptr;

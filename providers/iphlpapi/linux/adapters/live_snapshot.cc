@@ -1,0 +1,229 @@
+#include "live_snapshot.h"
+
+#include <linux/rtnetlink.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vornix::adapters {
+namespace {
+
+constexpr int kFreshStarts = 4;
+constexpr int kMostDumpDatagrams = 4096;
+
+bool SameAddresses(const std::vector<AddressRecord>& a, const std::vector<AddressRecord>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const AddressRecord& x, const AddressRecord& y) {
+                      return x.index == y.index && x.prefix_length == y.prefix_length &&
+                             std::memcmp(x.address, y.address, sizeof x.address) == 0;
+                    });
+}
+
+bool SameLink(const LinkRecord& a, const LinkRecord& b) {
+  return a.index == b.index && a.hardware_type == b.hardware_type && a.flags == b.flags &&
+         a.address_length == b.address_length &&
+         std::memcmp(a.address, b.address, sizeof a.address) == 0 &&
+         std::strcmp(a.name, b.name) == 0 && std::strcmp(a.kind, b.kind) == 0;
+}
+
+// The messages of a datagram, or false when it is not a run of whole ones.
+template <typename Visit>
+bool ForEachMessage(const void* data, size_t length, Visit visit) {
+  auto* message = static_cast<const nlmsghdr*>(data);
+  unsigned left = static_cast<unsigned>(length);
+  for (; NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
+    if (!visit(message)) return false;
+  }
+  return left == 0;
+}
+
+}  // namespace
+
+bool LiveSnapshot::TakeChanged() {
+  bool changed = changed_;
+  changed_ = false;
+  return changed;
+}
+
+int LiveSnapshot::socket_fd() const {
+  return socket_ != nullptr ? socket_->fd() : -1;
+}
+
+bool LiveSnapshot::Refresh() {
+  for (int start = 0; start <= kFreshStarts; ++start) {
+    if (socket_ == nullptr && (start == kFreshStarts || !Restart())) continue;
+    if (Drain() && (!addresses_stale_ || DumpAddresses())) return true;
+    socket_.reset();
+  }
+  socket_.reset();
+  return false;
+}
+
+// A new socket joined to the groups before the dumps, so that no change
+// falls between a dump and the notifications.
+bool LiveSnapshot::Restart() {
+  socket_ = std::make_unique<NetlinkSocket>();
+  changed_ = true;
+  if (socket_->Open(RTNLGRP_LINK) && socket_->Join(RTNLGRP_IPV4_IFADDR) && DumpLinks() &&
+      DumpAddresses()) {
+    return true;
+  }
+  socket_.reset();
+  return false;
+}
+
+bool LiveSnapshot::Drain() {
+  alignas(nlmsghdr) char buf[rtnl::kReceiveBufferSize];
+  for (;;) {
+    ssize_t got = socket_->ReceivePending(buf, sizeof buf);
+    if (got == 0) return true;
+    if (got < 0) return false;  // ENOBUFS among them: start afresh
+    if (!ForEachMessage(buf, static_cast<size_t>(got),
+                        [this](const nlmsghdr* message) { return Notice(message); })) {
+      return false;
+    }
+  }
+}
+
+// Sends request and hands each message of its answer to on_reply, and each
+// notification that arrives meanwhile to Notice. False on a failed or
+// interrupted dump.
+template <typename OnReply>
+bool LiveSnapshot::Dump(const nlmsghdr* request, OnReply on_reply) {
+  if (!socket_->Send(request)) return false;
+  alignas(nlmsghdr) char buf[rtnl::kReceiveBufferSize];
+  bool interrupted = false;
+  bool done = false;
+  auto visit = [&](const nlmsghdr* message) {
+    if (message->nlmsg_pid != socket_->port() || message->nlmsg_seq != request->nlmsg_seq) {
+      return Notice(message);
+    }
+    if (message->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
+    if (message->nlmsg_type == NLMSG_ERROR) return false;
+    if (message->nlmsg_type == NLMSG_DONE) {
+      done = true;
+      return true;
+    }
+    return on_reply(message);
+  };
+  for (int datagram = 0; datagram < kMostDumpDatagrams && !done; ++datagram) {
+    ssize_t got = socket_->Receive(buf, sizeof buf, rtnl::Clock::now() + rtnl::kReplyTimeout);
+    if (got <= 0 || !ForEachMessage(buf, static_cast<size_t>(got), visit)) return false;
+  }
+  return done && !interrupted;
+}
+
+bool LiveSnapshot::DumpLinks() {
+  alignas(nlmsghdr) char request[rtnl::kRequestBytes];
+  std::vector<LinkRecord> links;
+  dumping_links_ = true;
+  held_links_.clear();
+  bool ok =
+      Dump(rtnl::PutLinkDump(request, socket_->NextSequence()), [&links](const nlmsghdr* message) {
+        LinkRecord link;
+        if (!rtnl::ReadLinkMessage(message, true, &link)) return false;
+        links.push_back(link);
+        return true;
+      });
+  dumping_links_ = false;
+  if (!ok) return false;
+  state_.links = std::move(links);
+  for (const HeldLink& held : held_links_) {
+    if (held.removed) {
+      RemoveLink(held.link.index);
+    } else {
+      ApplyLink(held.link);
+    }
+  }
+  held_links_.clear();
+  changed_ = true;
+  return true;
+}
+
+bool LiveSnapshot::DumpAddresses() {
+  alignas(nlmsghdr) char request[rtnl::kRequestBytes];
+  std::vector<AddressRecord> addresses;
+  // Notifications read during the dump may or may not be in it: they mark
+  // the addresses stale again, for the next Refresh.
+  addresses_stale_ = false;
+  bool ok = Dump(rtnl::PutAddressDump(request, socket_->NextSequence()),
+                 [&addresses](const nlmsghdr* message) {
+                   AddressRecord address;
+                   if (rtnl::ReadAddressMessage(message, &address)) addresses.push_back(address);
+                   return true;
+                 });
+  if (!ok) {
+    addresses_stale_ = true;
+    return false;
+  }
+  if (!SameAddresses(addresses, state_.addresses)) {
+    state_.addresses = std::move(addresses);
+    changed_ = true;
+  }
+  return true;
+}
+
+// One notification. False when it does not parse, so that the copy starts
+// afresh rather than miss a change.
+bool LiveSnapshot::Notice(const nlmsghdr* message) {
+  switch (message->nlmsg_type) {
+    case RTM_NEWLINK:
+    case RTM_DELLINK:
+      return NoticeLink(message);
+    case RTM_NEWADDR:
+    case RTM_DELADDR:
+      if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg))) return false;
+      addresses_stale_ = true;
+      return true;
+    default:
+      return true;  // nothing this copy holds
+  }
+}
+
+bool LiveSnapshot::NoticeLink(const nlmsghdr* message) {
+  HeldLink held;
+  if (message->nlmsg_type == RTM_NEWLINK) {
+    if (!rtnl::ReadLinkMessage(message, true, &held.link)) return false;
+  } else {
+    if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return false;
+    ifinfomsg header;
+    std::memcpy(&header, NLMSG_DATA(message), sizeof header);
+    held.removed = true;
+    held.link.index = static_cast<uint32_t>(header.ifi_index);
+  }
+  if (dumping_links_) {
+    held_links_.push_back(held);
+  } else if (held.removed) {
+    RemoveLink(held.link.index);
+  } else {
+    ApplyLink(held.link);
+  }
+  return true;
+}
+
+void LiveSnapshot::ApplyLink(const LinkRecord& link) {
+  for (LinkRecord& known : state_.links) {
+    if (known.index != link.index) continue;
+    if (!SameLink(known, link)) {
+      known = link;
+      changed_ = true;
+    }
+    return;
+  }
+  state_.links.push_back(link);
+  changed_ = true;
+}
+
+// A link that left (deleted, or moved to another namespace) takes its
+// addresses along.
+void LiveSnapshot::RemoveLink(uint32_t index) {
+  auto gone = [index](const auto& record) { return record.index == index; };
+  size_t links = state_.links.size();
+  size_t addresses = state_.addresses.size();
+  std::erase_if(state_.links, gone);
+  std::erase_if(state_.addresses, gone);
+  if (links != state_.links.size() || addresses != state_.addresses.size()) changed_ = true;
+}
+
+}  // namespace vornix::adapters

@@ -1,0 +1,32 @@
+// Adds and removes IPv4 addresses over route netlink, fast enough for
+// bursts of thousands of changes (ip would start a process for each).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct mnl_socket;
+
+namespace vornix::test {
+
+class AddressEditor {
+ public:
+  // A socket in the calling thread's namespace.
+  AddressEditor();
+  ~AddressEditor();
+  AddressEditor(const AddressEditor&) = delete;
+  AddressEditor& operator=(const AddressEditor&) = delete;
+
+  // Adds (or removes) address ("10.0.0.1") with prefix_length on the link
+  // ifindex, and waits for the kernel's acknowledgement. Returns success.
+  bool Add(uint32_t ifindex, const std::string& address, int prefix_length);
+  bool Remove(uint32_t ifindex, const std::string& address, int prefix_length);
+
+ private:
+  bool Change(uint16_t type, uint16_t flags, uint32_t ifindex, const std::string& address,
+              int prefix_length);
+  mnl_socket* socket_ = nullptr;
+  uint32_t sequence_ = 0;
+};
+
+}  // namespace vornix::test

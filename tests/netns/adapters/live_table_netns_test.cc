@@ -1,0 +1,307 @@
+// libiphlpapi.so's live table, loaded once for the whole program as a host
+// loads it: every change made before a call shows in that call's answer,
+// across overflow, namespace moves, fork and threads; and it holds nothing
+// more the longer it runs.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "VornixDllFun.h"
+#include "adapter_chain.h"
+#include "address_editor.h"
+#include "ip_json.h"
+#include "netns.h"
+#include "vornix/iphlpapi.h"
+
+namespace vornix::test {
+namespace {
+
+GetAdaptersInfoFn Provider() {
+  static GetAdaptersInfoFn get = [] {
+    void* library = dlopen("libiphlpapi.so", RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr
+               ? reinterpret_cast<GetAdaptersInfoFn>(dlsym(library, "GetAdaptersInfo"))
+               : nullptr;
+  }();
+  return get;
+}
+
+bool EnterNamespace(const Netns& netns) {
+  int fd = open(("/run/netns/" + netns.name()).c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
+// What the provider lists now, and what ip says the namespace holds.
+std::vector<std::string> Listed() {
+  return Summaries(FetchAdapters(Provider()).adapters);
+}
+
+std::vector<std::string> Shown(const Netns& netns) {
+  bool ok = false;
+  std::vector<IpLinkJson> links = ParseIpAddrJson(netns.ExecOutput("ip -j addr"), &ok);
+  EXPECT_TRUE(ok);
+  return Summaries(ExpectedAdapters(links));
+}
+
+class LiveTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!CanCreateNamespaces()) GTEST_SKIP() << "needs root and iproute2";
+    ASSERT_NE(Provider(), nullptr) << dlerror();
+  }
+};
+
+// Each change, made by another process, then one call at once: the calling
+// thread stays in the namespace, so the table is the same throughout.
+TEST_F(LiveTable, EveryKindOfChangeShowsInTheNextCall) {
+  Netns netns("lvc"), other("lvo");
+  ASSERT_TRUE(netns.ok() && other.ok());
+  ASSERT_EQ(netns.Exec("ip link add lv0 type veth peer name lv1"), 0);
+  ASSERT_EQ(other.Exec("ip link add lvx type veth peer name lvy"), 0);
+  const std::string here = netns.name(), there = other.name();
+  struct Change {
+    const Netns& where;
+    std::string command;
+  };
+  const Change changes[] = {
+      {netns, "ip link set lv0 up"},
+      {netns, "ip link set lv1 up"},
+      {netns, "ip address add 10.61.0.1/24 dev lv0"},
+      {netns, "ip address add 10.61.0.2/24 dev lv0"},  // a secondary, after the primary
+      {netns, "ip address add 10.62.0.1/16 dev lv0"},
+      {netns, "ip address del 10.61.0.1/24 dev lv0"},  // promotes 10.61.0.2
+      {netns, "ip link set lv0 address 02:00:00:00:61:09"},
+      {netns, "ip link set lv0 down"},
+      {netns, "ip link set lv0 name lvr"},
+      {netns, "ip link set lvr up"},
+      {netns, "ip link add lv2 type veth peer name lv3"},
+      {netns, "ip link set lv2 up"},
+      {netns, "ip address add 10.63.0.1/24 dev lv2"},
+      {netns, "ip link del lv2"},
+      {netns, "ip link set lv1 netns " + there},  // moved out
+      {other, "ip link set lvx netns " + here},   // moved in, down
+      {netns, "ip link set lvx up"},
+      {netns, "ip address flush dev lvr"},
+  };
+  std::thread caller([&] {
+    ASSERT_TRUE(EnterNamespace(netns));
+    Listed();  // fills the table
+    for (const Change& change : changes) {
+      ASSERT_EQ(change.where.Exec(change.command), 0) << change.command;
+      EXPECT_EQ(Listed(), Shown(netns)) << "after " << change.command;
+    }
+  });
+  caller.join();
+}
+
+// More notifications than the socket holds: the table is dumped again.
+TEST_F(LiveTable, AnOverflowOfNotificationsStillGivesTheRightList) {
+  Netns netns("lvf");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_EQ(netns.Exec("ip link add lf0 type veth peer name lf1"), 0);
+  ASSERT_EQ(netns.Exec("ip link set lf0 up"), 0);
+  ASSERT_EQ(netns.Exec("ip link set lf1 up"), 0);
+  netns.Run([&] {
+    uint32_t lf0 = if_nametoindex("lf0"), lf1 = if_nametoindex("lf1");
+    Listed();
+    AddressEditor editor;
+    for (int i = 0; i < 3000; ++i) {
+      std::string address = "10.64." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
+      ASSERT_TRUE(editor.Add(i % 2 ? lf1 : lf0, address, 32)) << address;
+    }
+    EXPECT_EQ(Listed(), Shown(netns));
+    for (int i = 0; i < 3000; i += 3) {
+      std::string address = "10.64." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
+      ASSERT_TRUE(editor.Remove(i % 2 ? lf1 : lf0, address, 32)) << address;
+    }
+    EXPECT_EQ(Listed(), Shown(netns));
+  });
+}
+
+// One thread, three calls: in a, moved into b, moved back into a. Each
+// namespace changes while the thread is away.
+TEST_F(LiveTable, AThreadThatChangesNamespaceGetsItsNewNamespacesList) {
+  Netns a("lva"), b("lvb");
+  ASSERT_TRUE(a.ok() && b.ok());
+  ASSERT_TRUE(ConnectVeth(a, "la0", "02:00:00:00:6a:01", "10.65.0.1/24", b, "lb0",
+                          "02:00:00:00:6b:01", "10.65.0.2/24"));
+  std::thread traveller([&] {
+    ASSERT_TRUE(EnterNamespace(a));
+    EXPECT_EQ(Listed(), Shown(a));
+    ASSERT_EQ(b.Exec("ip address add 10.66.0.2/24 dev lb0"), 0);
+    ASSERT_TRUE(EnterNamespace(b));
+    EXPECT_EQ(Listed(), Shown(b));
+    ASSERT_EQ(a.Exec("ip address add 10.66.0.1/24 dev la0"), 0);
+    ASSERT_TRUE(EnterNamespace(a));
+    EXPECT_EQ(Listed(), Shown(a));
+  });
+  traveller.join();
+}
+
+// Parent and child both call after each change; had they shared one
+// socket, each would miss the notifications the other read.
+TEST_F(LiveTable, AForkedChildAndItsParentBothSeeEveryChange) {
+  Netns netns("lvk");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_EQ(netns.Exec("ip link add lk0 type veth peer name lk1"), 0);
+  ASSERT_EQ(netns.Exec("ip link set lk0 up"), 0);
+  ASSERT_EQ(netns.Exec("ip link set lk1 up"), 0);
+  netns.Run([&] {
+    Listed();  // the parent's table, and its socket, exist before the fork
+    int to_child[2], to_parent[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(to_parent), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Told after each change whether 10.67.0.1 is there; answers 1 when
+      // its own list agrees.
+      close(to_child[1]);
+      close(to_parent[0]);
+      char expected = 0;
+      while (read(to_child[0], &expected, 1) == 1) {
+        std::string listed;
+        for (const std::string& line : Listed()) listed += line + "\n";
+        char matched = (listed.find(" 10.67.0.1/") != std::string::npos) == (expected == 1);
+        if (write(to_parent[1], &matched, 1) != 1) _exit(2);
+      }
+      _exit(0);
+    }
+    close(to_child[0]);
+    close(to_parent[1]);
+    for (int round = 0; round < 6; ++round) {
+      bool add = round % 2 == 0;
+      ASSERT_EQ(
+          netns.Exec(std::string("ip address ") + (add ? "add" : "del") + " 10.67.0.1/24 dev lk0"),
+          0);
+      char expected = add ? 1 : 0, matched = 0;
+      ASSERT_EQ(write(to_child[1], &expected, 1), 1);
+      EXPECT_EQ(Listed(), Shown(netns)) << "parent, round " << round;
+      ASSERT_EQ(read(to_parent[0], &matched, 1), 1);
+      EXPECT_EQ(matched, 1) << "child, round " << round;
+    }
+    close(to_child[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(to_parent[0]);
+  });
+}
+
+// Sixteen callers while a seventeenth thread adds and removes a secondary
+// address: every answer is one of the two lists that exist in turn.
+TEST_F(LiveTable, ConcurrentCallersSeeOnlyWholeLists) {
+  Netns netns("lvt");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_EQ(netns.Exec("ip link add lt0 type veth peer name lt1"), 0);
+  ASSERT_EQ(netns.Exec("ip link set lt1 up"), 0);
+  ASSERT_EQ(netns.Exec("ip link set lt0 up"), 0);
+  ASSERT_EQ(netns.Exec("ip address add 10.68.0.1/24 dev lt0"), 0);
+  std::vector<std::string> without = Shown(netns);
+  ASSERT_EQ(netns.Exec("ip address add 10.68.0.2/24 dev lt0"), 0);
+  std::vector<std::string> with = Shown(netns);
+  ASSERT_EQ(netns.Exec("ip address del 10.68.0.2/24 dev lt0"), 0);
+  std::vector<std::vector<std::string>> seen(16);
+  netns.Run([&] {
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+      AddressEditor editor;
+      uint32_t lt0 = if_nametoindex("lt0");
+      while (!done.load()) {
+        editor.Add(lt0, "10.68.0.2", 24);
+        editor.Remove(lt0, "10.68.0.2", 24);
+      }
+    });
+    std::vector<std::thread> callers;  // new threads start in this thread's namespace
+    for (std::vector<std::string>& answers : seen) {
+      callers.emplace_back([&answers, &with, &without] {
+        for (int i = 0; i < 200; ++i) {
+          std::vector<std::string> now = Listed();
+          if (now != with && now != without) {
+            answers = now;
+            return;
+          }
+        }
+      });
+    }
+    for (std::thread& caller : callers) caller.join();
+    done = true;
+    changer.join();
+  });
+  for (const std::vector<std::string>& answers : seen) EXPECT_TRUE(answers.empty()) << answers[0];
+}
+
+size_t Descriptors() {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+size_t Mappings() {
+  std::ifstream maps("/proc/self/maps");
+  size_t lines = 0;
+  for (std::string line; std::getline(maps, line);) ++lines;
+  return lines;
+}
+
+struct Footprint {
+  size_t descriptors = Descriptors();
+  size_t mappings = Mappings();
+  size_t heap = mallinfo2().uordblks;
+};
+
+// Warm calls hold nothing more: descriptors, mappings and heap stay as
+// they were; and loading, calling and unloading the module over and over
+// leaves nothing behind either.
+TEST_F(LiveTable, ManyCallsAndReloadsHoldNothingMore) {
+  Netns netns("lvs");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_EQ(netns.Exec("ip link add ls0 type veth peer name ls1"), 0);
+  ASSERT_EQ(netns.Exec("ip link set ls0 up"), 0);
+  ASSERT_EQ(netns.Exec("ip address add 10.69.0.1/24 dev ls0"), 0);
+  netns.Run([&] {
+    auto reload_and_call = [] {
+      void* module = dlopen("libVornixDllFun.so", RTLD_NOW | RTLD_LOCAL);
+      ASSERT_NE(module, nullptr) << dlerror();
+      auto get = reinterpret_cast<decltype(&GetNameAndMAC)>(dlsym(module, "GetNameAndMAC"));
+      int count = 0;
+      get(nullptr, &count);
+      std::vector<NameAndMACRecord> records(static_cast<size_t>(count));
+      get(records.data(), &count);
+      EXPECT_EQ(count, 1);
+      dlclose(module);
+    };
+    for (int i = 0; i < 1000; ++i) Listed();
+    reload_and_call();
+    Footprint before;
+    for (int i = 0; i < 100000; ++i) FetchAdapters(Provider());
+    for (int i = 0; i < 300; ++i) reload_and_call();
+    Footprint after;
+    EXPECT_EQ(after.descriptors, before.descriptors);
+    EXPECT_EQ(after.mappings, before.mappings);
+    EXPECT_LE(after.heap, before.heap + 16384);
+  });
+}
+
+}  // namespace
+}  // namespace vornix::test
