@@ -298,7 +298,8 @@ TEST_F(LiveTable, ManyCallsAndReloadsHoldNothingMore) {
     for (int i = 0; i < 300; ++i) reload_and_call();
     Footprint after;
     EXPECT_EQ(after.descriptors, before.descriptors);
-    EXPECT_EQ(after.mappings, before.mappings);
+    // Fewer is fine: sanitizer allocators give regions back.
+    EXPECT_LE(after.mappings, before.mappings);
     EXPECT_LE(after.heap, before.heap + 16384);
   });
 }
