@@ -22,7 +22,9 @@ struct Slot {
   // load them in the opposite order.
   std::atomic<uint64_t> fresh_as_of{0};
   std::atomic<uint64_t> generation{0};
-  std::atomic<TablePointer> table;
+  // Taken only to copy the pointer: readers copy it once per generation.
+  std::mutex table_mutex;
+  TablePointer table;
   // Under the mutex.
   uint64_t network_namespace = 0;
   uint64_t last_used = 0;
@@ -79,9 +81,18 @@ ThreadTable& ThisThreadsTable() {
   return mine;
 }
 
+TablePointer TableOf(Slot& slot) {
+  std::lock_guard<std::mutex> lock(slot.table_mutex);
+  return slot.table;
+}
+
 void Publish(Slot& slot, TablePointer table) {
-  slot.table.store(std::move(table));
+  {
+    std::lock_guard<std::mutex> lock(slot.table_mutex);
+    slot.table.swap(table);
+  }
   slot.generation.fetch_add(1, std::memory_order_release);
+  // The old table is released here, outside the lock.
 }
 
 void Clear(Slot& slot) {
@@ -103,11 +114,11 @@ void StartAfreshIfForked(Tables& tables) {
 // did has published it; null otherwise.
 const AdapterTable* FreshTable(Tables& tables, uint64_t network_namespace, uint64_t began) {
   ThreadTable& mine = ThisThreadsTable();
-  for (const Slot& slot : tables.slots) {
+  for (Slot& slot : tables.slots) {
     if (slot.fresh_as_of.load(std::memory_order_acquire) <= began) continue;
     uint64_t generation = slot.generation.load(std::memory_order_acquire);
     if (mine.slot != &slot || mine.generation != generation || mine.table == nullptr) {
-      mine = ThreadTable{&slot, generation, slot.table.load()};
+      mine = ThreadTable{&slot, generation, TableOf(slot)};
     }
     if (mine.table != nullptr && mine.table->network_namespace == network_namespace) {
       return mine.table.get();
@@ -138,7 +149,7 @@ bool Update(Tables& tables, uint64_t network_namespace) {
       Clear(slot);
       return false;
     }
-    TablePointer table = slot.table.load();
+    TablePointer table = TableOf(slot);
     if (slot.live->TakeChanged() || table == nullptr) {
       tables.sources.ethtool_socket = slot.live->socket_fd();
       Publish(slot, BuildAdapterTable(network_namespace, slot.live->state(), table.get(),
