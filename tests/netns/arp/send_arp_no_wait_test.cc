@@ -87,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "ip tuntap add dev tun9 mode tun && ip link set tun9 up && "
                    "ip addr add 10.71.0.1/24 dev tun9",
                    "true", "10.71.0.5", false},
+        // A firewall that refuses every packet to the peer: nothing can
+        // start a resolution.
+        NoWaitCase{"EveryTriggerRefused",
+                   "nft add table ip vornix && "
+                   "nft add chain ip vornix out \"{ type filter hook output priority 0 ; }\" && "
+                   "nft add rule ip vornix out ip daddr 10.61.0.2 drop",
+                   "true", "10.61.0.2", false},
         NoWaitCase{"RoutedToLoopback", "ip route add 10.70.0.0/24 dev lo", "true", "10.70.0.5",
                    false}),
     [](const auto& test_case) { return std::string(test_case.param.name); });

@@ -42,11 +42,18 @@ std::map<std::string, uint64_t> Counters(const Netns& ns) {
   return counters;
 }
 
+// A firewall in near that refuses outgoing ICMP echo requests.
+constexpr char kRefuseEcho[] =
+    "nft add table ip vornix && "
+    "nft add chain ip vornix out \"{ type filter hook output priority 0 ; }\" && "
+    "nft add rule ip vornix out icmp type echo-request drop";
+
 struct TriggerCase {
   const char* name;
   const char* ping_group_range;  // of near: who may open ping sockets
   bool as_nobody;
-  bool echo;  // else a UDP datagram
+  const char* firewall;  // commands run in near
+  bool echo;             // else a UDP datagram
 };
 
 void PrintTo(const TriggerCase& trigger, std::ostream* out) {
@@ -60,6 +67,7 @@ TEST_P(SendArpTrigger, SendsOneRequestAndOnePacket) {
   ASSERT_EQ(near_->Exec(std::string("sysctl -qw \"net.ipv4.ping_group_range=") +
                         c.ping_group_range + "\""),
             0);
+  ASSERT_EQ(near_->Exec(c.firewall), 0);
   uint64_t sent = SentPackets();
   std::map<std::string, uint64_t> before = Counters(*far_);
   Answer answer = near_->Run([&] {
@@ -80,10 +88,13 @@ TEST_P(SendArpTrigger, SendsOneRequestAndOnePacket) {
 
 INSTANTIATE_TEST_SUITE_P(
     Callers, SendArpTrigger,
-    ::testing::Values(TriggerCase{"EchoForGroupInRange", "0 2147483647", false, true},
-                      TriggerCase{"EchoWithoutPrivileges", "65534 65534", true, true},
+    ::testing::Values(TriggerCase{"EchoForGroupInRange", "0 2147483647", false, "true", true},
+                      TriggerCase{"EchoWithoutPrivileges", "65534 65534", true, "true", true},
                       // The kernel's default range, empty: not even root.
-                      TriggerCase{"DatagramOutsideTheRange", "1 0", false, false}),
+                      TriggerCase{"DatagramOutsideTheRange", "1 0", false, "true", false},
+                      // A refused request started nothing: the datagram still can.
+                      TriggerCase{"DatagramWhenEchoIsRefused", "0 2147483647", false, kRefuseEcho,
+                                  false}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

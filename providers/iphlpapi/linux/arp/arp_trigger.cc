@@ -32,35 +32,33 @@ bool Aim(int fd, uint32_t destination, uint32_t source, uint32_t ifindex, uint16
   return connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0;
 }
 
-// An unresolved neighbour queues the packet and starts resolving; the send
-// itself may report an earlier failure, which changes nothing here.
-void SendOnce(int fd, const void* packet, size_t size) {
-  (void)send(fd, packet, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+// An unresolved neighbour queues the packet and starts resolving, and the
+// send succeeds. It fails only when the packet never got that far (a local
+// firewall refused it, say): then it started nothing.
+bool SendOnce(int fd, const void* packet, size_t size) {
+  return send(fd, packet, size, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(size);
 }
 
 // A ping socket: the kernel fills in the identifier and checksum, and
 // drops the reply once the socket is closed. Refused (EACCES) when
-// ping_group_range holds none of the caller's groups.
+// ping_group_range holds none of the caller's groups; false then, and when
+// the request could not be sent.
 bool SendEchoRequest(uint32_t destination, uint32_t source, uint32_t ifindex) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
   if (fd < 0) return false;
-  bool aimed = Aim(fd, destination, source, ifindex, 0);
-  if (aimed) {
-    icmphdr echo{};
-    echo.type = ICMP_ECHO;
-    SendOnce(fd, &echo, sizeof echo);
-  }
+  icmphdr echo{};
+  echo.type = ICMP_ECHO;
+  bool sent = Aim(fd, destination, source, ifindex, 0) && SendOnce(fd, &echo, sizeof echo);
   close(fd);
-  return aimed;
+  return sent;
 }
 
 bool SendEmptyDatagram(uint32_t destination, uint32_t source, uint32_t ifindex) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  bool aimed = Aim(fd, destination, source, ifindex, kDiscardPort);
-  if (aimed) SendOnce(fd, "", 0);
+  bool sent = Aim(fd, destination, source, ifindex, kDiscardPort) && SendOnce(fd, "", 0);
   close(fd);
-  return aimed;
+  return sent;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ enum class Trigger {
 // caller may open ping sockets (net.ipv4.ping_group_range holds one of its
 // groups), as it leaves no error behind at the peer; otherwise an empty UDP
 // datagram, which a peer without a discard service answers with ICMP port
-// unreachable.
+// unreachable; also when the echo request could not be sent (a firewall
+// that refuses it), as then it started nothing.
 Trigger TriggerResolution(uint32_t destination, uint32_t source, uint32_t ifindex);
 
 }  // namespace vornix::arp
