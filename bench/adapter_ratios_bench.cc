@@ -5,8 +5,8 @@
 // ratios carry over between machines). The reported time is the job's own.
 //   GetNameAndMAC count + fill, GetIPMAC(0): through the real module;
 //   Provider: libiphlpapi.so's own size query + fetch.
-// BM_NameAndMACThreads: "scaling" is eight threads' throughput of
-// GetNameAndMAC count + fill over one thread's, batches again alternating.
+// BM_NameAndMACThreads, BM_ProviderThreads: "scaling" is eight threads'
+// throughput of the job over one thread's, batches again alternating.
 // Needs root (it makes the namespaces).
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -147,34 +147,44 @@ void BM_ProviderSizeAndFetch(benchmark::State& state) {
   RatioToAnchor(state, ProviderSizeAndFetch, static_cast<int>(state.range(0)));
 }
 
-// Calls per second of threads callers of GetNameAndMAC count + fill, each
-// making calls calls. New threads start in this thread's namespace.
-double Throughput(int threads, int calls) {
+// Calls per second of threads callers of job, each making calls calls.
+// New threads start in this thread's namespace.
+template <typename Job>
+double Throughput(Job job, int threads, int calls) {
   auto start = Clock::now();
   std::vector<std::thread> callers;
   for (int t = 0; t < threads; ++t) {
-    callers.emplace_back([calls] {
-      for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(NameAndMACCountAndFill());
+    callers.emplace_back([job, calls] {
+      for (int i = 0; i < calls; ++i) benchmark::DoNotOptimize(job());
     });
   }
   for (std::thread& caller : callers) caller.join();
   return threads * calls / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_NameAndMACThreads(benchmark::State& state) {
+template <typename Job>
+void ScalingToEightThreads(benchmark::State& state, Job job) {
   int links = static_cast<int>(state.range(0));
   if (!the_namespaces->Enter(links)) return state.SkipWithError("no namespace");
   int calls = 100 * CallsPerBatch(links);
   std::vector<double> scaling;
   for (auto _ : state) {
-    double one = Throughput(1, calls);
-    double eight = Throughput(8, calls);
+    double one = Throughput(job, 1, calls);
+    double eight = Throughput(job, 8, calls);
     scaling.push_back(eight / one);
     state.SetIterationTime(1 / eight);
   }
   state.counters["scaling"] = Median(scaling);
   state.counters["cores"] = std::thread::hardware_concurrency();
   state.counters["links"] = links;
+}
+
+void BM_NameAndMACThreads(benchmark::State& state) {
+  ScalingToEightThreads(state, NameAndMACCountAndFill);
+}
+
+void BM_ProviderThreads(benchmark::State& state) {
+  ScalingToEightThreads(state, ProviderSizeAndFetch);
 }
 
 void LinkCounts(benchmark::internal::Benchmark* bench) {
@@ -186,6 +196,7 @@ BENCHMARK(BM_NameAndMACCountAndFill)->Apply(LinkCounts)->Iterations(15);
 BENCHMARK(BM_IPMACFirstEthernet)->Apply(LinkCounts)->Iterations(15);
 BENCHMARK(BM_ProviderSizeAndFetch)->Apply(LinkCounts)->Iterations(15);
 BENCHMARK(BM_NameAndMACThreads)->Apply(LinkCounts)->Iterations(9);
+BENCHMARK(BM_ProviderThreads)->Apply(LinkCounts)->Iterations(9);
 
 }  // namespace
 
