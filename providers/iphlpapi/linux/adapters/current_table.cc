@@ -16,7 +16,9 @@ namespace {
 
 using TablePointer = std::shared_ptr<const AdapterTable>;
 
-struct Slot {
+// Each slot, and the hot fields of Tables, on cache lines of their own:
+// waiting threads read them while the updating thread writes.
+struct alignas(64) Slot {
   // Read without the mutex. An update stores the table, then counts the
   // generation, then stores the ticket it took (see Tables::clock); readers
   // load them in the opposite order.
@@ -34,11 +36,14 @@ struct Slot {
 struct Tables {
   Tables();
 
-  std::mutex mutex;
+  alignas(64) std::mutex mutex;
+  // Set while a thread updates, so that the others wait without taking
+  // the mutex's cache line from it.
+  std::atomic<bool> updating{false};
   // Tickets: a call notes the clock as it begins; an update takes the next
   // ticket before it reads the socket. A table whose update holds a ticket
   // above a call's note was brought up to date after that call began.
-  std::atomic<uint64_t> clock{1};
+  alignas(64) std::atomic<uint64_t> clock{1};
   Slot slots[kTableSlots];
   // The hardware database, opened once for every namespace.
   DescriptionSources sources;
@@ -164,6 +169,14 @@ bool Update(Tables& tables, uint64_t network_namespace) {
   return true;
 }
 
+struct UpdatingMark {
+  std::atomic<bool>* updating;
+  explicit UpdatingMark(std::atomic<bool>* flag) : updating(flag) { updating->store(true); }
+  ~UpdatingMark() { updating->store(false); }
+  UpdatingMark(const UpdatingMark&) = delete;
+  UpdatingMark& operator=(const UpdatingMark&) = delete;
+};
+
 // Waiting for another thread's update, which takes about a microsecond.
 void Pause(int round) {
 #if defined(__x86_64__) || defined(__i386__)
@@ -186,6 +199,10 @@ const AdapterTable* CurrentAdapterTable() {
   for (int round = 0;; ++round) {
     if (const AdapterTable* table = FreshTable(tables, network_namespace, began)) return table;
     // One thread updates; the others wait for its table.
+    if (tables.updating.load(std::memory_order_relaxed)) {
+      Pause(round);
+      continue;
+    }
     std::unique_lock<std::mutex> lock(tables.mutex, std::try_to_lock);
     if (!lock.owns_lock()) {
       Pause(round);
@@ -193,6 +210,7 @@ const AdapterTable* CurrentAdapterTable() {
     }
     StartAfreshIfForked(tables);
     if (const AdapterTable* table = FreshTable(tables, network_namespace, began)) return table;
+    UpdatingMark mark{&tables.updating};
     if (!Update(tables, network_namespace)) return nullptr;
   }
 }
