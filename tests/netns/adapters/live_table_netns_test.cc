@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -246,6 +247,53 @@ TEST_F(LiveTable, ConcurrentCallersSeeOnlyWholeLists) {
     changer.join();
   });
   for (const std::vector<std::string>& answers : seen) EXPECT_TRUE(answers.empty()) << answers[0];
+}
+
+// The sockets this process holds, and how many of them would survive exec.
+struct Sockets {
+  size_t held = 0;
+  size_t inherited_by_exec = 0;
+};
+
+Sockets HeldSockets() {
+  Sockets sockets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error || target.rfind("socket:", 0) != 0) continue;
+    ++sockets.held;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+    for (std::string line; std::getline(info, line);) {
+      // flags are octal; 02000000 is O_CLOEXEC.
+      if (line.rfind("flags:", 0) == 0 &&
+          (std::stoul(line.substr(6), nullptr, 8) & 02000000) == 0) {
+        ++sockets.inherited_by_exec;
+      }
+    }
+  }
+  return sockets;
+}
+
+// Calls from six namespaces in turn, each answered rightly, leave at most
+// four sockets held, none of them inherited by a program the host runs.
+TEST_F(LiveTable, ManyNamespacesShareAFewCloseOnExecSockets) {
+  Sockets before = HeldSockets();
+  std::vector<std::unique_ptr<Netns>> namespaces;
+  for (int i = 0; i < 6; ++i) {
+    namespaces.push_back(std::make_unique<Netns>("lvm"));
+    const Netns& netns = *namespaces.back();
+    ASSERT_TRUE(netns.ok());
+    ASSERT_EQ(netns.Exec("ip link add lm" + std::to_string(i) + " type veth peer name ln0"), 0);
+    ASSERT_EQ(netns.Exec("ip link set lm" + std::to_string(i) + " up"), 0);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& netns : namespaces) {
+      EXPECT_EQ(netns->Run([] { return Listed(); }), Shown(*netns)) << netns->name();
+    }
+  }
+  Sockets after = HeldSockets();
+  EXPECT_LE(after.held, before.held + 4);
+  EXPECT_EQ(after.inherited_by_exec, before.inherited_by_exec);
 }
 
 size_t Descriptors() {
