@@ -192,10 +192,12 @@ void Pause(int round) {
 }  // namespace
 
 const AdapterTable* CurrentAdapterTable() {
-  uint64_t network_namespace = CallingThreadNamespace();
-  if (network_namespace == 0) return nullptr;
+  // Noted first: while this thread reads its namespace, another thread's
+  // update that began after the note may already serve this call.
   Tables& tables = TheTables();
   uint64_t began = tables.clock.load();
+  uint64_t network_namespace = CallingThreadNamespace();
+  if (network_namespace == 0) return nullptr;
   for (int round = 0;; ++round) {
     if (const AdapterTable* table = FreshTable(tables, network_namespace, began)) return table;
     // One thread updates; the others wait for its table.
