@@ -136,8 +136,8 @@ TEST_F(LiveTable, AnOverflowOfNotificationsStillGivesTheRightList) {
   });
 }
 
-// One thread, three calls: in a, moved into b, moved back into a. Each
-// namespace changes while the thread is away.
+// One thread, four calls: in a, moved into b, moved back into a, then in
+// a namespace of its own. Each namespace changes while the thread is away.
 TEST_F(LiveTable, AThreadThatChangesNamespaceGetsItsNewNamespacesList) {
   Netns a("lva"), b("lvb");
   ASSERT_TRUE(a.ok() && b.ok());
@@ -152,6 +152,9 @@ TEST_F(LiveTable, AThreadThatChangesNamespaceGetsItsNewNamespacesList) {
     ASSERT_EQ(a.Exec("ip address add 10.66.0.1/24 dev la0"), 0);
     ASSERT_TRUE(EnterNamespace(a));
     EXPECT_EQ(Listed(), Shown(a));
+    // A namespace of its own, with only its loopback (down): no adapters.
+    ASSERT_EQ(unshare(CLONE_NEWNET), 0);
+    EXPECT_EQ(FetchAdapters(Provider()).query, uint32_t{VORNIX_ERROR_NO_DATA});
   });
   traveller.join();
 }
