@@ -59,6 +59,15 @@ void Netns::Enter() const {
   close(fd);
 }
 
+// The kernel turns a link's carrier on a little after "up", from a work
+// queue that a busy machine delays; until then the link's queue drops what
+// is sent, so a test that counts packets or waits for an answer must not
+// begin before. Waits up to 5 s.
+static bool WaitUntilRunning(const Netns& ns, const std::string& ifname) {
+  return ns.Exec("for i in $(seq 100); do [ \"$(cat /sys/class/net/" + ifname +
+                 "/operstate)\" = up ] && exit 0; sleep 0.05; done; exit 1") == 0;
+}
+
 bool ConnectVeth(const Netns& a, const std::string& ifname_a, const std::string& mac_a,
                  const std::string& cidr_a, const Netns& b, const std::string& ifname_b,
                  const std::string& mac_b, const std::string& cidr_b) {
@@ -72,7 +81,7 @@ bool ConnectVeth(const Netns& a, const std::string& ifname_a, const std::string&
             (cidr_b.empty() || b.Exec("ip addr add " + cidr_b + " dev " + ifname_b) == 0) &&
             a.Exec("ip link set " + ifname_a + " up") == 0 &&
             b.Exec("ip link set " + ifname_b + " up") == 0;
-  return ok;
+  return ok && WaitUntilRunning(a, ifname_a) && WaitUntilRunning(b, ifname_b);
 }
 
 }  // namespace vornix::test

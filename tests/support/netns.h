@@ -73,7 +73,8 @@ class Netns {
 };
 
 // Joins a and b with a veth pair: ifname_a in a with mac_a and cidr_a
-// ("10.0.0.1/24"), ifname_b in b likewise; both links up. Returns success.
+// ("10.0.0.1/24"), ifname_b in b likewise; both links up and running (carrier
+// on) before it returns. Returns success.
 bool ConnectVeth(const Netns& a, const std::string& ifname_a, const std::string& mac_a,
                  const std::string& cidr_a, const Netns& b, const std::string& ifname_b,
                  const std::string& mac_b, const std::string& cidr_b);
