@@ -1,0 +1,50 @@
+// The four exports as the fault test calls them, from memory filled with
+// a known pattern, and what each may answer when a fault hits it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "VornixDllFun.h"
+#include "module_host.h"
+
+namespace vornix::testing {
+
+enum class Export { kGetComputerID, kGetIPMAC, kGetNameAndMAC, kGetReMoteIPMAC };
+
+const char* ExportName(Export which);
+
+// One call's result and the caller's memory after it.
+struct Answer {
+  int result = 0;
+  int32_t count = 0;  // GetNameAndMAC's count
+  unsigned char bytes[2 * sizeof(NameAndMACRecord)] = {};
+  size_t size = 0;  // how many of bytes are the output
+};
+
+bool operator==(const Answer& a, const Answer& b);
+
+// Calls which once. GetReMoteIPMAC asks for peer (network order).
+Answer CallExport(const Exports& exports, Export which, uint32_t peer);
+
+// What the test knows of the machine it built.
+struct References {
+  Answer normal;              // the export's answer without a fault
+  Answer without_disk;        // GetComputerID with libdiskserial.so missing
+  unsigned char host_mac[6];  // the one Ethernet link of the host side
+  unsigned char peer_mac[6];  // the peer's link
+};
+
+// "" when answer and the message lines (standard error, no display) are an
+// outcome that the exports' contract allows under a fault of the platform;
+// else what is wrong. disk_provider_fault: the fault hit inside the
+// disk-serial provider, which must then answer as without it.
+std::string JudgeFaulted(Export which, const Answer& answer, const std::vector<std::string>& lines,
+                         const References& references, bool disk_provider_fault);
+
+// A printable form of answer.
+std::string Describe(const Answer& answer);
+
+}  // namespace vornix::testing

@@ -1,0 +1,71 @@
+#include "process_state.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace vornix::testing {
+namespace {
+
+size_t CountDescriptors() {
+  DIR* listing = opendir("/proc/self/fd");
+  if (listing == nullptr) return 0;
+  size_t count = 0;
+  while (const dirent* entry = readdir(listing)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(listing);
+  return count - 1;  // the listing's own descriptor
+}
+
+size_t CountMappings() {
+  int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  size_t lines = 0;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t i = 0; i < got; ++i) lines += buffer[i] == '\n';
+  }
+  close(fd);
+  return lines;
+}
+
+}  // namespace
+
+ProcessState TakeProcessState() {
+  ProcessState state;
+  state.descriptors = CountDescriptors();
+  state.mappings = CountMappings();
+  struct mallinfo2 heap = mallinfo2();
+  state.heap_bytes = heap.uordblks + heap.hblkhd;
+  return state;
+}
+
+std::string Growth(const ProcessState& before, const ProcessState& after) {
+  return GrowthBeyond(before, before, before, after);
+}
+
+std::string GrowthBeyond(const ProcessState& reference_from, const ProcessState& reference_to,
+                         const ProcessState& from, const ProcessState& to) {
+  std::string growth;
+  auto add = [&](const char* what, size_t ProcessState::*field) {
+    auto grown = [field](const ProcessState& a, const ProcessState& b) {
+      return static_cast<long long>(b.*field) - static_cast<long long>(a.*field);
+    };
+    long long allowed = grown(reference_from, reference_to);
+    long long got = grown(from, to);
+    if (got > allowed) {
+      growth += std::string(growth.empty() ? "" : ", ") + what + " grew by " + std::to_string(got) +
+                " (allowed " + std::to_string(allowed) + ")";
+    }
+  };
+  add("descriptors", &ProcessState::descriptors);
+  add("mappings", &ProcessState::mappings);
+  add("heap bytes", &ProcessState::heap_bytes);
+  return growth;
+}
+
+}  // namespace vornix::testing
