@@ -178,7 +178,9 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
     if (spec.mode == Mode::kWarm) {
       ProcessState fault_only = report.after_fault;
       fault_only.heap_bytes = 0;  // a snapshot dropped may be rebuilt by the next call
-      kept += Growth(report.before, fault_only);
+      std::string fault_kept = Growth(report.before, fault_only);
+      if (!fault_kept.empty())
+        kept += (kept.empty() ? "" : "; ") + ("by the faulted call: " + fault_kept);
     }
     EXPECT_EQ(kept, "") << where << ": left behind";
     if (!verdict.empty() || !kept.empty()) ++failures_;
