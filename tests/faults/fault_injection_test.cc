@@ -103,8 +103,9 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
     std::memcpy(references_.peer_mac, kPeerMac, 6);
   }
 
-  // Providers stay resident once loaded, and the C library keeps the
-  // converters it loaded: both are done here once, before any point, so
+  // Providers stay resident once loaded, the loader keeps the search path
+  // it worked out, and the C library keeps the converters it loaded: all
+  // are done here once, before any point, so
   // that a fault which sends a call down another path (a fallback that
   // loads the adapter provider, a message that loads the GBK converter)
   // does not read as a leak. The exports' own first calls stay cold.
@@ -114,6 +115,13 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
     done = true;
     for (const char* provider : {"libdiskserial.so", "libiphlpapi.so"}) {
       dlopen(provider, RTLD_NOW | RTLD_LOCAL);
+    }
+    // The loader takes the module's RUNPATH apart once, on the first
+    // search from it (the module looks there when a provider is missing).
+    if (void* module = dlopen("libVornixDllFun.so", RTLD_NOW | RTLD_NOLOAD)) {
+      Dl_serinfo size;
+      dlinfo(module, RTLD_DI_SERINFOSIZE, &size);
+      dlclose(module);
     }
     iconv_t converter = iconv_open("UTF-8", "GBK");
     if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);

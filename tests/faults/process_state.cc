@@ -21,16 +21,30 @@ size_t CountDescriptors() {
   return count - 1;  // the listing's own descriptor
 }
 
-size_t CountMappings() {
+// Mappings of files only: anonymous neighbours merge or not as the layout
+// falls, which differs between two forks, while blocks of the heap are
+// counted in its bytes. A file-backed line starts its path with " /".
+size_t CountFileMappings() {
   int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
-  size_t lines = 0;
+  size_t mappings = 0;
   char buffer[4096];
+  char previous = 0;
+  bool counted = false;  // this line's path was seen
   for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-    for (ssize_t i = 0; i < got; ++i) lines += buffer[i] == '\n';
+    for (ssize_t i = 0; i < got; ++i) {
+      char c = buffer[i];
+      if (c == '\n') {
+        counted = false;
+      } else if (c == '/' && previous == ' ' && !counted) {
+        ++mappings;
+        counted = true;
+      }
+      previous = c;
+    }
   }
   close(fd);
-  return lines;
+  return mappings;
 }
 
 }  // namespace
@@ -38,7 +52,7 @@ size_t CountMappings() {
 ProcessState TakeProcessState() {
   ProcessState state;
   state.descriptors = CountDescriptors();
-  state.mappings = CountMappings();
+  state.mappings = CountFileMappings();
   struct mallinfo2 heap = mallinfo2();
   state.heap_bytes = heap.uordblks + heap.hblkhd;
   return state;

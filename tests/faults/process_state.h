@@ -9,7 +9,7 @@ namespace vornix::testing {
 
 struct ProcessState {
   size_t descriptors = 0;  // entries of /proc/self/fd
-  size_t mappings = 0;     // lines of /proc/self/maps
+  size_t mappings = 0;     // lines of /proc/self/maps that map a file
   size_t heap_bytes = 0;   // mallinfo2: bytes in use, small and mapped blocks
 };
 
