@@ -175,14 +175,16 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
         << where << ": the next call answered " << Describe(report.clean);
     EXPECT_EQ(report.clean_lines, reference_lines_) << where << ": the next call's messages";
     // After the clean call everything is as it was: for a warm point, as
-    // before its fault; for a cold one, as after the same two calls
-    // without a fault (each counted from its own fork, as the host's own
-    // heap moves between forks). Once warm, the faulted call itself keeps
-    // no descriptor and maps nothing new.
+    // before its fault. A cold point's first call builds what providers
+    // keep, so a fault there may leave it built otherwise; it is compared
+    // in a fork, where the provider builds it afresh, with a run that met
+    // no fault (each counted from its own fork, as the host's own heap
+    // moves between forks). Once warm, the faulted call itself keeps no
+    // descriptor and maps nothing new.
     std::string kept = spec.mode == Mode::kWarm
                            ? Growth(report.before, report.after_clean)
-                           : GrowthBeyond(cold_run.at_start, cold_run.after_clean, report.at_start,
-                                          report.after_clean);
+                           : GrowthBeyond(cold_run.at_start, cold_run.after_rebuild,
+                                          report.at_start, report.after_rebuild);
     if (spec.mode == Mode::kWarm) {
       ProcessState fault_only = report.after_fault;
       fault_only.heap_bytes = 0;  // a snapshot dropped may be rebuilt by the next call

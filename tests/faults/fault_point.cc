@@ -18,7 +18,7 @@ struct Wire {
   bool met;
   char site[256];
   Answer faulted, clean;
-  ProcessState at_start, before, after_fault, after_clean;
+  ProcessState at_start, before, after_fault, after_clean, after_rebuild;
   size_t fault_begin, fault_end, clean_end;  // offsets into messages
   char messages[8192];
 };
@@ -38,6 +38,29 @@ void VisitFallback(const Exports& exports, const Shim& shim, const PointSpec& sp
   shim.refuse_dlopen("libdiskserial");
   CallExport(exports, spec.which, spec.peer);
   shim.refuse_dlopen(spec.refuse_dlopen);
+}
+
+// The state of a child of this process after one more call. Providers
+// drop what they kept in the parent and build it afresh there, so what
+// remains beyond a run without a fault is what a call lost, not a table
+// that a fault made the provider rebuild with other capacities.
+ProcessState StateAfterRebuild(const Exports& exports, const PointSpec& spec) {
+  ProcessState state;
+  int ends[2];
+  if (pipe(ends) != 0) return state;
+  pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    CallExport(exports, spec.which, spec.peer);
+    DrainDlerror();
+    ProcessState rebuilt = TakeProcessState();
+    _exit(write(ends[1], &rebuilt, sizeof rebuilt) == sizeof rebuilt ? 0 : 3);
+  }
+  close(ends[1]);
+  if (child > 0 && read(ends[0], &state, sizeof state) != sizeof state) state = ProcessState{};
+  close(ends[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return state;
 }
 
 size_t StderrOffset() {
@@ -72,6 +95,7 @@ void RunChild(const Exports& exports, const Shim& shim, const PointSpec& spec, i
   if (spec.visit_fallback) VisitFallback(exports, shim, spec);
   DrainDlerror();
   wire.after_clean = TakeProcessState();
+  wire.after_rebuild = StateAfterRebuild(exports, spec);
   wire.clean_end = StderrOffset();
   wire.met = spec.nth > 0 && wire.calls >= spec.nth;
   Dl_info info;
@@ -160,6 +184,7 @@ PointReport RunPoint(const Exports& exports, const Shim& shim, const PointSpec& 
   report.before = wire.before;
   report.after_fault = wire.after_fault;
   report.after_clean = wire.after_clean;
+  report.after_rebuild = wire.after_rebuild;
   return report;
 }
 

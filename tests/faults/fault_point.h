@@ -54,6 +54,7 @@ struct PointReport {
   ProcessState before;                                  // before the faulted call
   ProcessState after_fault;                             // right after it
   ProcessState after_clean;                             // after the clean call
+  ProcessState after_rebuild;  // in a child of its own, after one more call
 };
 
 PointReport RunPoint(const Exports& exports, const Shim& shim, const PointSpec& spec);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -49,6 +50,12 @@ struct Tables {
   DescriptionSources sources;
   pid_t pid = getpid();
   bool forked = false;
+  // Each thread's ThreadTable, found through a key rather than a
+  // thread_local: in a library loaded at run time, glibc allocates a
+  // thread_local at the thread's first use, and registers its destructor,
+  // with no way to fail but ending the process when memory runs out.
+  pthread_key_t thread_key;
+  bool has_thread_key = false;
 };
 
 Tables& TheTables() {
@@ -70,10 +77,6 @@ void AfterForkInChild() {
   TheTables().mutex.unlock();
 }
 
-Tables::Tables() {
-  pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
-}
-
 // The table this thread used last, and which slot generation it was.
 struct ThreadTable {
   const Slot* slot = nullptr;
@@ -81,9 +84,23 @@ struct ThreadTable {
   TablePointer table;
 };
 
+void DeleteThreadTable(void* table) {
+  delete static_cast<ThreadTable*>(table);
+}
+
+Tables::Tables() {
+  pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+  has_thread_key = pthread_key_create(&thread_key, DeleteThreadTable) == 0;
+}
+
+// Out of memory (or of keys) is the ordinary std::bad_alloc here.
 ThreadTable& ThisThreadsTable() {
-  thread_local ThreadTable mine;
-  return mine;
+  Tables& tables = TheTables();
+  if (!tables.has_thread_key) throw std::bad_alloc();
+  if (void* mine = pthread_getspecific(tables.thread_key)) return *static_cast<ThreadTable*>(mine);
+  auto mine = std::make_unique<ThreadTable>();
+  if (pthread_setspecific(tables.thread_key, mine.get()) != 0) throw std::bad_alloc();
+  return *mine.release();
 }
 
 TablePointer TableOf(Slot& slot) {
