@@ -187,7 +187,7 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
                                           report.at_start, report.after_rebuild);
     if (spec.mode == Mode::kWarm) {
       ProcessState fault_only = report.after_fault;
-      fault_only.heap_bytes = 0;  // a snapshot dropped may be rebuilt by the next call
+      fault_only.heap_blocks = 0;  // a snapshot dropped may be rebuilt by the next call
       std::string fault_kept = Growth(report.before, fault_only);
       if (!fault_kept.empty())
         kept += (kept.empty() ? "" : "; ") + ("by the faulted call: " + fault_kept);

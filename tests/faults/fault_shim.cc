@@ -31,6 +31,21 @@ std::atomic<uint64_t> calls{0};
 std::atomic<uint64_t> failing_call{0};
 std::atomic<void*> fault_site{nullptr};
 std::atomic<const char*> refused_name{nullptr};
+// Blocks handed out and not yet given back, by whoever asked: an exact
+// count, where the allocator's own statistics depend on the history of
+// the heap (a block shrunk in place keeps its spare bytes).
+std::atomic<int64_t> live_blocks{0};
+
+void* Counted(void* block) {
+  if (block != nullptr) live_blocks.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+void Release(void* block) {
+  if (block == nullptr) return;
+  live_blocks.fetch_sub(1, std::memory_order_relaxed);
+  __libc_free(block);
+}
 
 // True when this call of kind is the one to fail; from is its caller.
 bool ShouldFail(int kind, void* from) {
@@ -58,19 +73,19 @@ int FailOpen() {
 
 void* AllocateOrThrow(size_t size, void* from) {
   if (ShouldFail(kVornixFaultAllocation, from)) throw std::bad_alloc();
-  void* block = __libc_malloc(size == 0 ? 1 : size);
+  void* block = Counted(__libc_malloc(size == 0 ? 1 : size));
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
 
 void* AllocateOrNull(size_t size, void* from) noexcept {
   if (ShouldFail(kVornixFaultAllocation, from)) return nullptr;
-  return __libc_malloc(size == 0 ? 1 : size);
+  return Counted(__libc_malloc(size == 0 ? 1 : size));
 }
 
 void* AlignedOrThrow(size_t size, std::align_val_t alignment, void* from) {
   if (ShouldFail(kVornixFaultAllocation, from)) throw std::bad_alloc();
-  void* block = __libc_memalign(static_cast<size_t>(alignment), size == 0 ? 1 : size);
+  void* block = Counted(__libc_memalign(static_cast<size_t>(alignment), size == 0 ? 1 : size));
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
@@ -96,6 +111,10 @@ __attribute__((visibility("default"))) void* vornix_fault_site(void) {
   return fault_site.load();
 }
 
+__attribute__((visibility("default"))) int64_t vornix_fault_live_blocks(void) {
+  return live_blocks.load();
+}
+
 __attribute__((visibility("default"))) void vornix_fault_refuse_dlopen(const char* text) {
   refused_name.store(text);
 }
@@ -105,7 +124,7 @@ void* malloc(size_t size) {
     errno = ENOMEM;
     return nullptr;
   }
-  return __libc_malloc(size);
+  return Counted(__libc_malloc(size));
 }
 
 void* calloc(size_t count, size_t size) {
@@ -113,7 +132,7 @@ void* calloc(size_t count, size_t size) {
     errno = ENOMEM;
     return nullptr;
   }
-  return __libc_calloc(count, size);
+  return Counted(__libc_calloc(count, size));
 }
 
 void* realloc(void* block, size_t size) {
@@ -121,7 +140,20 @@ void* realloc(void* block, size_t size) {
     errno = ENOMEM;
     return nullptr;
   }
-  return __libc_realloc(block, size);
+  void* moved = __libc_realloc(block, size);
+  // realloc(null, n) hands out a block; realloc(block, 0) gives one back.
+  if (block == nullptr) Counted(moved);
+  if (block != nullptr && size == 0 && moved == nullptr) live_blocks.fetch_sub(1);
+  return moved;
+}
+
+void* reallocarray(void* block, size_t count, size_t size) {
+  size_t bytes;
+  if (__builtin_mul_overflow(count, size, &bytes)) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return realloc(block, bytes);
 }
 
 void* memalign(size_t alignment, size_t size) {
@@ -129,7 +161,7 @@ void* memalign(size_t alignment, size_t size) {
     errno = ENOMEM;
     return nullptr;
   }
-  return __libc_memalign(alignment, size);
+  return Counted(__libc_memalign(alignment, size));
 }
 
 void* aligned_alloc(size_t alignment, size_t size) {
@@ -137,19 +169,19 @@ void* aligned_alloc(size_t alignment, size_t size) {
     errno = ENOMEM;
     return nullptr;
   }
-  return __libc_memalign(alignment, size);
+  return Counted(__libc_memalign(alignment, size));
 }
 
 int posix_memalign(void** block, size_t alignment, size_t size) {
   if (ShouldFail(kVornixFaultAllocation, __builtin_return_address(0))) return ENOMEM;
-  void* got = __libc_memalign(alignment, size);
+  void* got = Counted(__libc_memalign(alignment, size));
   if (got == nullptr) return ENOMEM;
   *block = got;
   return 0;
 }
 
 void free(void* block) {
-  __libc_free(block);
+  Release(block);
 }
 
 int open(const char* path, int flags, ...) {
@@ -251,26 +283,26 @@ void* operator new[](size_t size, std::align_val_t alignment) {
   return AlignedOrThrow(size, alignment, __builtin_return_address(0));
 }
 void operator delete(void* block) noexcept {
-  __libc_free(block);
+  Release(block);
 }
 void operator delete[](void* block) noexcept {
-  __libc_free(block);
+  Release(block);
 }
 void operator delete(void* block, size_t) noexcept {
-  __libc_free(block);
+  Release(block);
 }
 void operator delete[](void* block, size_t) noexcept {
-  __libc_free(block);
+  Release(block);
 }
 void operator delete(void* block, std::align_val_t) noexcept {
-  __libc_free(block);
+  Release(block);
 }
 void operator delete[](void* block, std::align_val_t) noexcept {
-  __libc_free(block);
+  Release(block);
 }
 void operator delete(void* block, size_t, std::align_val_t) noexcept {
-  __libc_free(block);
+  Release(block);
 }
 void operator delete[](void* block, size_t, std::align_val_t) noexcept {
-  __libc_free(block);
+  Release(block);
 }

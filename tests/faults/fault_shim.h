@@ -25,6 +25,8 @@ typedef uint64_t (*VornixFaultDisarmFn)(void);
 // Where the failed call came from (a return address), or null when none
 // failed.
 typedef void* (*VornixFaultSiteFn)(void);
+// The blocks handed out by the allocation functions and not yet freed.
+typedef int64_t (*VornixFaultLiveBlocksFn)(void);
 // dlopen of a name that contains text fails every time (null: none).
 typedef void (*VornixFaultRefuseDlopenFn)(const char* text);
 

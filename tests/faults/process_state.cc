@@ -1,11 +1,13 @@
 #include "process_state.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "fault_shim.h"
 
 namespace vornix::testing {
 namespace {
@@ -53,8 +55,9 @@ ProcessState TakeProcessState() {
   ProcessState state;
   state.descriptors = CountDescriptors();
   state.mappings = CountFileMappings();
-  struct mallinfo2 heap = mallinfo2();
-  state.heap_bytes = heap.uordblks + heap.hblkhd;
+  static const auto live_blocks =
+      reinterpret_cast<VornixFaultLiveBlocksFn>(dlsym(RTLD_DEFAULT, "vornix_fault_live_blocks"));
+  state.heap_blocks = live_blocks != nullptr ? static_cast<size_t>(live_blocks()) : 0;
   return state;
 }
 
@@ -78,7 +81,7 @@ std::string GrowthBeyond(const ProcessState& reference_from, const ProcessState&
   };
   add("descriptors", &ProcessState::descriptors);
   add("mappings", &ProcessState::mappings);
-  add("heap bytes", &ProcessState::heap_bytes);
+  add("heap blocks", &ProcessState::heap_blocks);
   return growth;
 }
 

@@ -10,10 +10,11 @@ namespace vornix::testing {
 struct ProcessState {
   size_t descriptors = 0;  // entries of /proc/self/fd
   size_t mappings = 0;     // lines of /proc/self/maps that map a file
-  size_t heap_bytes = 0;   // mallinfo2: bytes in use, small and mapped blocks
+  size_t heap_blocks = 0;  // blocks allocated and not freed (the fault shim's count)
 };
 
-// Counts them now; the counting itself leaves nothing behind.
+// Counts them now; the counting itself leaves nothing behind. The heap is
+// counted only with the fault shim preloaded (0 without).
 ProcessState TakeProcessState();
 
 // "" when after holds no more than before, else what grew.

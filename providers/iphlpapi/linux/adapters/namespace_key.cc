@@ -40,7 +40,11 @@ const char* NamespaceLinkPath(char* buf, size_t size) {
     pid_t pid = 0;
     pid_t tid = 0;
   };
-  thread_local ThisThread me;
+  // Initial-exec: in the static TLS block, which the loader sets aside at
+  // load time. A thread_local of a library loaded at run time is otherwise
+  // allocated at the thread's first use, and glibc ends the process when
+  // that allocation fails.
+  [[gnu::tls_model("initial-exec")]] thread_local ThisThread me;
   pid_t pid = getpid();
   if (me.pid != pid) me = ThisThread{pid, gettid()};
   if (!ProcNumbersOurTasks(pid)) return "/proc/thread-self/ns/net";
