@@ -139,6 +139,8 @@ Answer CallExport(const Exports& exports, Export which, uint32_t peer) {
 
 std::string JudgeFaulted(Export which, const Answer& answer, const std::vector<std::string>& lines,
                          const References& references, bool disk_provider_fault) {
+  // Answering as without the fault, messages and all, is always allowed.
+  if (answer == references.normal && lines == references.normal_lines) return "";
   switch (which) {
     case Export::kGetComputerID:
       return JudgeComputerID(answer, lines, references, disk_provider_fault);

@@ -31,10 +31,11 @@ Answer CallExport(const Exports& exports, Export which, uint32_t peer);
 
 // What the test knows of the machine it built.
 struct References {
-  Answer normal;              // the export's answer without a fault
-  Answer without_disk;        // GetComputerID with libdiskserial.so missing
-  unsigned char host_mac[6];  // the one Ethernet link of the host side
-  unsigned char peer_mac[6];  // the peer's link
+  Answer normal;                          // the export's answer without a fault, and its messages
+  std::vector<std::string> normal_lines;  // (one, on a machine whose disk gives no serial)
+  Answer without_disk;                    // GetComputerID with libdiskserial.so missing
+  unsigned char host_mac[6];              // the one Ethernet link of the host side
+  unsigned char peer_mac[6];              // the peer's link
 };
 
 // "" when answer and the message lines (standard error, no display) are an

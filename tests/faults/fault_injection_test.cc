@@ -54,6 +54,9 @@ constexpr KindCase kKinds[] = {
     // Messages are converted only when one is shown: the IP Helper
     // provider missing shows one, and it must stay readable.
     {kVornixFaultIconvOpen, "iconv_open, IP Helper missing", "libiphlpapi"},
+    // Nor may a message be lost, or an exception escape, when there is no
+    // memory for showing it.
+    {kVornixFaultAllocation, "allocation, IP Helper missing", "libiphlpapi"},
 };
 
 std::string MacText(const unsigned char* mac) {
@@ -110,18 +113,19 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
   // loads the adapter provider, a message that loads the GBK converter)
   // does not read as a leak. The exports' own first calls stay cold.
   static void KeepWhatTheSystemKeeps() {
+    // The loader takes the module's RUNPATH apart once for each time the
+    // module is loaded, on the first search from it (the module searches
+    // when a provider is not loaded yet); each test loads the module anew.
+    if (void* module = dlopen("libVornixDllFun.so", RTLD_NOW | RTLD_NOLOAD)) {
+      Dl_serinfo size;
+      dlinfo(module, RTLD_DI_SERINFOSIZE, &size);
+      dlclose(module);
+    }
     static bool done = false;
     if (done) return;
     done = true;
     for (const char* provider : {"libdiskserial.so", "libiphlpapi.so"}) {
       dlopen(provider, RTLD_NOW | RTLD_LOCAL);
-    }
-    // The loader takes the module's RUNPATH apart once, on the first
-    // search from it (the module looks there when a provider is missing).
-    if (void* module = dlopen("libVornixDllFun.so", RTLD_NOW | RTLD_NOLOAD)) {
-      Dl_serinfo size;
-      dlinfo(module, RTLD_DI_SERINFOSIZE, &size);
-      dlclose(module);
     }
     iconv_t converter = iconv_open("UTF-8", "GBK");
     if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
@@ -145,6 +149,7 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
     ASSERT_FALSE(plain.crashed) << plain.crash;
     references_.normal = plain.faulted;
     reference_lines_ = plain.faulted_lines;
+    references_.normal_lines = plain.faulted_lines;
     ASSERT_EQ(plain.clean, plain.faulted) << "two calls without a fault differ";
     KindCase missing_disk = {kind.kind, "", "libdiskserial"};
     PointReport fallback = RunPoint(module_.exports(), shim_, Spec(Mode::kWarm, missing_disk, 0));

@@ -51,6 +51,10 @@ ProcessState StateAfterRebuild(const Exports& exports, const PointSpec& spec) {
   pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
+    // Its messages are not the point's: they go nowhere.
+    int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    dup2(nowhere, STDERR_FILENO);
+    close(nowhere);
     CallExport(exports, spec.which, spec.peer);
     DrainDlerror();
     ProcessState rebuilt = TakeProcessState();
@@ -95,8 +99,8 @@ void RunChild(const Exports& exports, const Shim& shim, const PointSpec& spec, i
   if (spec.visit_fallback) VisitFallback(exports, shim, spec);
   DrainDlerror();
   wire.after_clean = TakeProcessState();
-  wire.after_rebuild = StateAfterRebuild(exports, spec);
   wire.clean_end = StderrOffset();
+  wire.after_rebuild = StateAfterRebuild(exports, spec);
   wire.met = spec.nth > 0 && wire.calls >= spec.nth;
   Dl_info info;
   if (site != nullptr && dladdr(site, &info) != 0 && info.dli_fname != nullptr) {

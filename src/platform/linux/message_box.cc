@@ -3,13 +3,17 @@
 // "caption: text". The message is never lost: when it is not known whether
 // a dialog showed it, the line is written as well.
 #include <spawn.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
+#include "core/messages.h"
 #include "gbk_text.h"
 #include "platform/os.h"
 
@@ -64,23 +68,53 @@ Dialog ShowDialog(const std::string& text, const std::string& caption, unsigned 
   return RunDialog(const_cast<char* const*>(kdialog));
 }
 
-void WriteLine(const std::string& text, const std::string& caption) {
-  std::string line = caption + ": " + text + "\n";
-  // One write, so lines of concurrent calls do not interleave.
-  if (write(STDERR_FILENO, line.data(), line.size()) < 0) {
+// "caption: text" and a line end, in one system call (so lines of
+// concurrent calls do not interleave) and without the heap.
+void WriteLine(const char* text, const char* caption) {
+  iovec parts[] = {{const_cast<char*>(caption), std::strlen(caption)},
+                   {const_cast<char*>(": "), 2},
+                   {const_cast<char*>(text), std::strlen(text)},
+                   {const_cast<char*>("\n"), 1}};
+  if (writev(STDERR_FILENO, parts, sizeof parts / sizeof parts[0]) < 0) {
     // Nothing else can be done with a closed stderr.
   }
 }
 
-}  // namespace
+// The text as it can be shown without memory: its stored UTF-8 form, else
+// its ASCII with every other byte as '?' in buffer (never raw GBK).
+const char* ShowableWithoutMemory(const char* text, char* buffer, size_t size) {
+  if (const char* stored = messages::StoredUtf8(text)) return stored;
+  size_t length = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+       *p != 0 && length + 1 < size; ++p) {
+    buffer[length++] = *p < 0x80 ? static_cast<char>(*p) : '?';
+  }
+  buffer[length] = '\0';
+  return buffer;
+}
 
-void ShowMessage(void*, const char* text, const char* caption, unsigned style) {
+void ShowReadable(const char* text, const char* caption, unsigned style) {
   std::string readable_text = ReadableText(text);
   std::string readable_caption = ReadableText(caption);
   // A message twice is better than none: only a dialog known to have been
   // dismissed spares the line.
   if (HasDisplay() && ShowDialog(readable_text, readable_caption, style) == Dialog::kShown) return;
-  WriteLine(readable_text, readable_caption);
+  WriteLine(readable_text.c_str(), readable_caption.c_str());
+}
+
+}  // namespace
+
+void ShowMessage(void*, const char* text, const char* caption, unsigned style) {
+  // No exception may leave the module, and the message is never lost: when
+  // there is no memory for the converted texts or a dialog's arguments, the
+  // stderr line is written from the stored forms.
+  try {
+    ShowReadable(text, caption, style);
+  } catch (const std::bad_alloc&) {
+    char text_buffer[512], caption_buffer[64];
+    WriteLine(ShowableWithoutMemory(text, text_buffer, sizeof text_buffer),
+              ShowableWithoutMemory(caption, caption_buffer, sizeof caption_buffer));
+  }
 }
 
 }  // namespace vornix::os
