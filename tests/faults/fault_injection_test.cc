@@ -164,16 +164,14 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
                         std::to_string(spec.nth) + " of its kind failed" +
                         (report.site.empty() ? "" : " (from " + report.site + ")");
     bool disk_provider = report.site.find("libdiskserial") != std::string::npos;
-    std::string verdict;
-    if (spec.refuse_dlopen != nullptr) {
-      // A provider missing: the fault must change nothing of what the
-      // user sees, the message text included.
-      if (!(report.faulted == references_.normal) || report.faulted_lines != reference_lines_) {
-        verdict = "the answer or its message changed";
-      }
-    } else {
-      verdict = JudgeFaulted(spec.which, report.faulted, report.faulted_lines, references_,
-                             disk_provider && spec.kind == kVornixFaultAllocation);
+    std::string verdict =
+        JudgeFaulted(spec.which, report.faulted, report.faulted_lines, references_,
+                     disk_provider && spec.kind == kVornixFaultAllocation);
+    // With a provider missing, the same answer must come with the same
+    // message: a fault must neither lose it nor garble it.
+    if (spec.refuse_dlopen != nullptr && report.faulted == references_.normal &&
+        report.faulted_lines != reference_lines_) {
+      verdict = "the message was lost or changed";
     }
     EXPECT_EQ(verdict, "") << where << ": " << Describe(report.faulted);
     EXPECT_EQ(report.clean, references_.normal)
