@@ -131,45 +131,45 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
     if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
   }
 
-  PointSpec Spec(Mode mode, const KindCase& kind, uint64_t nth) const {
-    PointSpec spec;
-    spec.which = GetParam();
-    spec.mode = mode;
-    spec.kind = kind.kind;
-    spec.nth = nth;
-    spec.refuse_dlopen = kind.refuse_dlopen;
-    spec.peer = peer_address_;
-    return spec;
+  PointPlan Plan(Mode mode, const KindCase& kind, uint64_t nth) const {
+    PointPlan plan;
+    plan.which = GetParam();
+    plan.mode = mode;
+    plan.kind = kind.kind;
+    plan.nth = nth;
+    plan.refuse_dlopen = kind.refuse_dlopen;
+    plan.peer = peer_address_;
+    return plan;
   }
 
   // The answer without a fault, and as it is with libdiskserial.so
   // missing (GetComputerID's fallback).
   void TakeReferences(const KindCase& kind) {
-    PointReport plain = RunPoint(module_.exports(), shim_, Spec(Mode::kWarm, kind, 0));
+    PointReport plain = RunPoint(module_.exports(), shim_, Plan(Mode::kWarm, kind, 0));
     ASSERT_FALSE(plain.crashed) << plain.crash;
     references_.normal = plain.faulted;
     reference_lines_ = plain.faulted_lines;
     references_.normal_lines = plain.faulted_lines;
     ASSERT_EQ(plain.clean, plain.faulted) << "two calls without a fault differ";
     KindCase missing_disk = {kind.kind, "", "libdiskserial"};
-    PointReport fallback = RunPoint(module_.exports(), shim_, Spec(Mode::kWarm, missing_disk, 0));
+    PointReport fallback = RunPoint(module_.exports(), shim_, Plan(Mode::kWarm, missing_disk, 0));
     ASSERT_FALSE(fallback.crashed) << fallback.crash;
     references_.without_disk = fallback.faulted;
   }
 
   // The fault's outcome, the clean call after it and what the process kept.
-  void CheckPoint(const PointSpec& spec, const PointReport& report, const PointReport& cold_run) {
-    std::string where = std::string(ExportName(spec.which)) +
-                        (spec.mode == Mode::kCold ? " cold" : " warm") + ", call " +
-                        std::to_string(spec.nth) + " of its kind failed" +
+  void CheckPoint(const PointPlan& plan, const PointReport& report, const PointReport& cold_run) {
+    std::string where = std::string(ExportName(plan.which)) +
+                        (plan.mode == Mode::kCold ? " cold" : " warm") + ", call " +
+                        std::to_string(plan.nth) + " of its kind failed" +
                         (report.site.empty() ? "" : " (from " + report.site + ")");
     bool disk_provider = report.site.find("libdiskserial") != std::string::npos;
     std::string verdict =
-        JudgeFaulted(spec.which, report.faulted, report.faulted_lines, references_,
-                     disk_provider && spec.kind == kVornixFaultAllocation);
+        JudgeFaulted(plan.which, report.faulted, report.faulted_lines, references_,
+                     disk_provider && plan.kind == kVornixFaultAllocation);
     // With a provider missing, the same answer must come with the same
     // message: a fault must neither lose it nor garble it.
-    if (spec.refuse_dlopen != nullptr && report.faulted == references_.normal &&
+    if (plan.refuse_dlopen != nullptr && report.faulted == references_.normal &&
         report.faulted_lines != reference_lines_) {
       verdict = "the message was lost or changed";
     }
@@ -184,11 +184,11 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
     // no fault (each counted from its own fork, as the host's own heap
     // moves between forks). Once warm, the faulted call itself keeps no
     // descriptor and maps nothing new.
-    std::string kept = spec.mode == Mode::kWarm
+    std::string kept = plan.mode == Mode::kWarm
                            ? Growth(report.before, report.after_clean)
                            : GrowthBeyond(cold_run.at_start, cold_run.after_rebuild,
                                           report.at_start, report.after_rebuild);
-    if (spec.mode == Mode::kWarm) {
+    if (plan.mode == Mode::kWarm) {
       ProcessState fault_only = report.after_fault;
       fault_only.heap_blocks = 0;  // a snapshot dropped may be rebuilt by the next call
       std::string fault_kept = Growth(report.before, fault_only);
@@ -200,22 +200,22 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
   }
 
   void RunKind(Mode mode, const KindCase& kind) {
-    PointSpec unfaulted = Spec(Mode::kCold, kind, 0);
+    PointPlan unfaulted = Plan(Mode::kCold, kind, 0);
     unfaulted.visit_fallback = true;
     PointReport cold_run = RunPoint(module_.exports(), shim_, unfaulted);
     ASSERT_FALSE(cold_run.crashed) << cold_run.crash;
     for (uint64_t nth = 1; nth <= kMostPoints; ++nth) {
-      PointSpec spec = Spec(mode, kind, nth);
-      PointReport report = RunPoint(module_.exports(), shim_, spec);
+      PointPlan plan = Plan(mode, kind, nth);
+      PointReport report = RunPoint(module_.exports(), shim_, plan);
       ++points_[kind.name];
       if (report.crashed) {
         ++crashes_;
-        ADD_FAILURE() << ExportName(spec.which) << ", call " << nth << " of " << kind.name
+        ADD_FAILURE() << ExportName(plan.which) << ", call " << nth << " of " << kind.name
                       << " failed: " << report.crash;
         continue;
       }
       if (!report.met) break;
-      CheckPoint(spec, report, cold_run);
+      CheckPoint(plan, report, cold_run);
     }
   }
 

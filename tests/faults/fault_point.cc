@@ -33,18 +33,18 @@ void DrainDlerror() {
 // GetComputerID once more with the disk-serial provider refused: the
 // volume serial and the MAC average answer, and the adapter provider keeps
 // whatever it keeps between calls.
-void VisitFallback(const Exports& exports, const Shim& shim, const PointSpec& spec) {
-  if (spec.which != Export::kGetComputerID) return;
+void VisitFallback(const Exports& exports, const Shim& shim, const PointPlan& plan) {
+  if (plan.which != Export::kGetComputerID) return;
   shim.refuse_dlopen("libdiskserial");
-  CallExport(exports, spec.which, spec.peer);
-  shim.refuse_dlopen(spec.refuse_dlopen);
+  CallExport(exports, plan.which, plan.peer);
+  shim.refuse_dlopen(plan.refuse_dlopen);
 }
 
 // The state of a child of this process after one more call. Providers
 // drop what they kept in the parent and build it afresh there, so what
 // remains beyond a run without a fault is what a call lost, not a table
 // that a fault made the provider rebuild with other capacities.
-ProcessState StateAfterRebuild(const Exports& exports, const PointSpec& spec) {
+ProcessState StateAfterRebuild(const Exports& exports, const PointPlan& plan) {
   ProcessState state;
   int ends[2];
   if (pipe(ends) != 0) return state;
@@ -55,7 +55,7 @@ ProcessState StateAfterRebuild(const Exports& exports, const PointSpec& spec) {
     int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
     dup2(nowhere, STDERR_FILENO);
     close(nowhere);
-    CallExport(exports, spec.which, spec.peer);
+    CallExport(exports, plan.which, plan.peer);
     DrainDlerror();
     ProcessState rebuilt = TakeProcessState();
     _exit(write(ends[1], &rebuilt, sizeof rebuilt) == sizeof rebuilt ? 0 : 3);
@@ -72,7 +72,7 @@ size_t StderrOffset() {
   return offset < 0 ? 0 : static_cast<size_t>(offset);
 }
 
-void RunChild(const Exports& exports, const Shim& shim, const PointSpec& spec, int out) {
+void RunChild(const Exports& exports, const Shim& shim, const PointPlan& plan, int out) {
   // Standard error into memory of its own: the same descriptor number.
   int memory = memfd_create("stderr", MFD_CLOEXEC);
   dup2(memory, STDERR_FILENO);
@@ -80,28 +80,28 @@ void RunChild(const Exports& exports, const Shim& shim, const PointSpec& spec, i
   static Wire wire;
   wire = Wire{};
   wire.at_start = TakeProcessState();
-  shim.refuse_dlopen(spec.refuse_dlopen);
-  if (spec.mode == Mode::kWarm) {
-    for (int i = 0; i < 2; ++i) CallExport(exports, spec.which, spec.peer);
-    if (spec.which == Export::kGetComputerID) VisitFallback(exports, shim, spec);
+  shim.refuse_dlopen(plan.refuse_dlopen);
+  if (plan.mode == Mode::kWarm) {
+    for (int i = 0; i < 2; ++i) CallExport(exports, plan.which, plan.peer);
+    if (plan.which == Export::kGetComputerID) VisitFallback(exports, shim, plan);
     DrainDlerror();
   }
   wire.fault_begin = StderrOffset();
   wire.before = TakeProcessState();
-  shim.arm(spec.kind, spec.nth);
-  wire.faulted = CallExport(exports, spec.which, spec.peer);
+  shim.arm(plan.kind, plan.nth);
+  wire.faulted = CallExport(exports, plan.which, plan.peer);
   wire.calls = shim.disarm();
   void* site = shim.site();
   DrainDlerror();
   wire.after_fault = TakeProcessState();
   wire.fault_end = StderrOffset();
-  wire.clean = CallExport(exports, spec.which, spec.peer);
-  if (spec.visit_fallback) VisitFallback(exports, shim, spec);
+  wire.clean = CallExport(exports, plan.which, plan.peer);
+  if (plan.visit_fallback) VisitFallback(exports, shim, plan);
   DrainDlerror();
   wire.after_clean = TakeProcessState();
   wire.clean_end = StderrOffset();
-  wire.after_rebuild = StateAfterRebuild(exports, spec);
-  wire.met = spec.nth > 0 && wire.calls >= spec.nth;
+  wire.after_rebuild = StateAfterRebuild(exports, plan);
+  wire.met = plan.nth > 0 && wire.calls >= plan.nth;
   Dl_info info;
   if (site != nullptr && dladdr(site, &info) != 0 && info.dli_fname != nullptr) {
     std::strncpy(wire.site, info.dli_fname, sizeof wire.site - 1);
@@ -152,7 +152,7 @@ Shim FindShim() {
   return shim;
 }
 
-PointReport RunPoint(const Exports& exports, const Shim& shim, const PointSpec& spec) {
+PointReport RunPoint(const Exports& exports, const Shim& shim, const PointPlan& plan) {
   PointReport report;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -163,7 +163,7 @@ PointReport RunPoint(const Exports& exports, const Shim& shim, const PointSpec& 
   pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
-    RunChild(exports, shim, spec, ends[1]);
+    RunChild(exports, shim, plan, ends[1]);
   }
   close(ends[1]);
   static Wire wire;

@@ -29,7 +29,7 @@ enum class Mode {
   kWarm,  // after two calls without a fault
 };
 
-struct PointSpec {
+struct PointPlan {
   Export which = Export::kGetComputerID;
   Mode mode = Mode::kCold;
   int kind = 0;      // a VornixFaultKind
@@ -57,6 +57,6 @@ struct PointReport {
   ProcessState after_rebuild;  // in a child of its own, after one more call
 };
 
-PointReport RunPoint(const Exports& exports, const Shim& shim, const PointSpec& spec);
+PointReport RunPoint(const Exports& exports, const Shim& shim, const PointPlan& plan);
 
 }  // namespace vornix::testing
