@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "VornixDllFun.h"
+#include "root_disk_serial.h"
 
 namespace {
 
@@ -32,22 +33,6 @@ struct Module {
 const Module& TheModule() {
   static const Module module;
   return module;
-}
-
-// The sysfs file that holds the serial of the disk under "/", found once.
-std::string RootDiskSerialFile() {
-  struct stat root;
-  if (stat("/", &root) != 0) return {};
-  char link[64];
-  std::snprintf(link, sizeof link, "/sys/dev/block/%u:%u", major(root.st_dev), minor(root.st_dev));
-  char resolved[4096];
-  if (realpath(link, resolved) == nullptr) return {};
-  std::string disk = resolved;
-  if (access((disk + "/partition").c_str(), F_OK) == 0) disk = disk.substr(0, disk.rfind('/'));
-  for (const char* name : {"/serial", "/device/serial", "/device/vpd_pg80"}) {
-    if (access((disk + name).c_str(), R_OK) == 0) return disk + name;
-  }
-  return {};
 }
 
 void BM_Anchor_Getifaddrs(benchmark::State& state) {
@@ -78,15 +63,9 @@ void BM_GetNameAndMAC_CountAndFill(benchmark::State& state) {
 }
 
 void BM_Anchor_ReadRootDiskSerial(benchmark::State& state) {
-  static const std::string file = RootDiskSerialFile();
+  static const std::string file = vornix::bench::RootDiskSerialFile();
   if (file.empty()) return state.SkipWithError("no sysfs serial for the root disk");
-  char buffer[128];
-  for (auto _ : state) {
-    FILE* f = std::fopen(file.c_str(), "re");
-    size_t got = f != nullptr ? std::fread(buffer, 1, sizeof buffer, f) : 0;
-    if (f != nullptr) std::fclose(f);
-    benchmark::DoNotOptimize(got);
-  }
+  for (auto _ : state) vornix::bench::ReadSerialFile(file.c_str());
 }
 
 void BM_GetComputerID(benchmark::State& state) {
