@@ -15,13 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "VornixDllFun.h"
-#include "netns.h"
 #include "veth_namespaces.h"
 #include "vornix/iphlpapi.h"
 
@@ -201,15 +199,5 @@ BENCHMARK(BM_ProviderThreads)->Apply(LinkCounts)->Iterations(9);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (!vornix::test::CanCreateNamespaces()) {
-    std::fprintf(stderr, "adapter_ratios_bench: needs root and iproute2\n");
-    return 0;
-  }
-  vornix::bench::VethNamespaces namespaces;
-  bool ok = namespaces.Make();
-  the_namespaces = &namespaces;
-  if (ok) benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return ok ? 0 : 1;
+  return vornix::bench::RunWithVethNamespaces(argc, argv, "adapter_ratios_bench", &the_namespaces);
 }

@@ -11,14 +11,12 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "netns.h"
 #include "veth_namespaces.h"
 #include "vornix/iphlpapi.h"
 
@@ -142,15 +140,5 @@ BENCHMARK(BM_KernelDumps)->Apply(LinkCounts);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (!vornix::test::CanCreateNamespaces()) {
-    std::fprintf(stderr, "adapters_info_bench: needs root and iproute2\n");
-    return 0;
-  }
-  vornix::bench::VethNamespaces namespaces;
-  bool ok = namespaces.Make();
-  the_namespaces = &namespaces;
-  if (ok) benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return ok ? 0 : 1;
+  return vornix::bench::RunWithVethNamespaces(argc, argv, "adapters_info_bench", &the_namespaces);
 }

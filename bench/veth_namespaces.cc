@@ -1,5 +1,6 @@
 #include "veth_namespaces.h"
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -59,6 +60,22 @@ bool VethNamespaces::Enter(int count) const {
   bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
   if (fd >= 0) close(fd);
   return ok;
+}
+
+int RunWithVethNamespaces(int argc, char** argv, const char* program,
+                          const VethNamespaces** in_use) {
+  benchmark::Initialize(&argc, argv);
+  if (!test::CanCreateNamespaces()) {
+    std::fprintf(stderr, "%s: needs root and iproute2\n", program);
+    return 0;
+  }
+  VethNamespaces namespaces;
+  bool ok = namespaces.Make();
+  *in_use = &namespaces;
+  if (ok) benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  *in_use = nullptr;
+  return ok ? 0 : 1;
 }
 
 }  // namespace vornix::bench

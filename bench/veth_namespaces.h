@@ -24,4 +24,10 @@ class VethNamespaces {
   std::map<int, std::unique_ptr<test::Netns>> peers_;
 };
 
+// The main of an adapter benchmark: makes the namespaces, points *in_use
+// at them while the registered benchmarks run, and removes them afterwards.
+// Without root it says so and runs nothing. Returns the exit status.
+int RunWithVethNamespaces(int argc, char** argv, const char* program,
+                          const VethNamespaces** in_use);
+
 }  // namespace vornix::bench
