@@ -49,6 +49,12 @@ bool EnterNamespace(const Netns& netns) {
   return ok;
 }
 
+// Adds a veth pair inside netns, both ends up (so the first has carrier).
+bool AddVethPairUp(const Netns& netns, const std::string& first, const std::string& second) {
+  return netns.Exec("ip link add " + first + " type veth peer name " + second + " && ip link set " +
+                    first + " up && ip link set " + second + " up") == 0;
+}
+
 // What the provider lists now, and what ip says the namespace holds.
 std::vector<std::string> Listed() {
   return Summaries(FetchAdapters(Provider()).adapters);
@@ -116,9 +122,7 @@ TEST_F(LiveTable, EveryKindOfChangeShowsInTheNextCall) {
 TEST_F(LiveTable, AnOverflowOfNotificationsStillGivesTheRightList) {
   Netns netns("lvf");
   ASSERT_TRUE(netns.ok());
-  ASSERT_EQ(netns.Exec("ip link add lf0 type veth peer name lf1"), 0);
-  ASSERT_EQ(netns.Exec("ip link set lf0 up"), 0);
-  ASSERT_EQ(netns.Exec("ip link set lf1 up"), 0);
+  ASSERT_TRUE(AddVethPairUp(netns, "lf0", "lf1"));
   netns.Run([&] {
     uint32_t lf0 = if_nametoindex("lf0"), lf1 = if_nametoindex("lf1");
     Listed();
@@ -164,9 +168,7 @@ TEST_F(LiveTable, AThreadThatChangesNamespaceGetsItsNewNamespacesList) {
 TEST_F(LiveTable, AForkedChildAndItsParentBothSeeEveryChange) {
   Netns netns("lvk");
   ASSERT_TRUE(netns.ok());
-  ASSERT_EQ(netns.Exec("ip link add lk0 type veth peer name lk1"), 0);
-  ASSERT_EQ(netns.Exec("ip link set lk0 up"), 0);
-  ASSERT_EQ(netns.Exec("ip link set lk1 up"), 0);
+  ASSERT_TRUE(AddVethPairUp(netns, "lk0", "lk1"));
   netns.Run([&] {
     Listed();  // the parent's table, and its socket, exist before the fork
     int to_child[2], to_parent[2];
@@ -214,9 +216,7 @@ TEST_F(LiveTable, AForkedChildAndItsParentBothSeeEveryChange) {
 TEST_F(LiveTable, ConcurrentCallersSeeOnlyWholeLists) {
   Netns netns("lvt");
   ASSERT_TRUE(netns.ok());
-  ASSERT_EQ(netns.Exec("ip link add lt0 type veth peer name lt1"), 0);
-  ASSERT_EQ(netns.Exec("ip link set lt1 up"), 0);
-  ASSERT_EQ(netns.Exec("ip link set lt0 up"), 0);
+  ASSERT_TRUE(AddVethPairUp(netns, "lt0", "lt1"));
   ASSERT_EQ(netns.Exec("ip address add 10.68.0.1/24 dev lt0"), 0);
   std::vector<std::string> without = Shown(netns);
   ASSERT_EQ(netns.Exec("ip address add 10.68.0.2/24 dev lt0"), 0);
