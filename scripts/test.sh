@@ -17,6 +17,8 @@ run_preset() {
 run_preset ci
 echo "=== shipping (Linux) ==="
 tests/shipping/check_linux.sh build/ci
+echo "=== reference pages ==="
+tests/shipping/check_man_pages.sh build/ci
 echo "=== Python package ==="
 VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python
 run_preset asan
