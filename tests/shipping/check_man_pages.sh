@@ -24,9 +24,9 @@ done
 
 for page in "${pages[@]}"; do
   name=$(basename "$page")
-  # groff through man-db, as a reader's man shows it.
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $name"
-  [ -z "$warnings" ] || fail "man --warnings -l $name:"$'\n'"$warnings"
+  # groff through man-db, as a reader's man shows it, with every warning.
+  warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) || fail "man -l $name"
+  [ -z "$warnings" ] || fail "man --warnings=w -l $name:"$'\n'"$warnings"
   # mandoc at every level. Only the pages it cannot look up are let through
   # (ours are not installed here, the system's may not be): ours are
   # checked below.
