@@ -27,6 +27,9 @@ for page in "${pages[@]}"; do
   # groff through man-db, as a reader's man shows it, with every warning.
   warnings=$(MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) || fail "man -l $name"
   [ -z "$warnings" ] || fail "man --warnings=w -l $name:"$'\n'"$warnings"
+  # groff does not warn about literal lines that run past the page's width.
+  width=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | wc -L)
+  [ "$width" -le 80 ] || fail "$name has lines of $width columns in an 80-column terminal"
   # mandoc at every level. Only the pages it cannot look up are let through
   # (ours are not installed here, the system's may not be): ours are
   # checked below.
