@@ -17,8 +17,6 @@ run_preset() {
 run_preset ci
 echo "=== shipping (Linux) ==="
 tests/shipping/check_linux.sh build/ci
-echo "=== reference pages ==="
-tests/shipping/check_man_pages.sh build/ci
 echo "=== Python package ==="
 VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python
 run_preset asan
@@ -28,3 +26,5 @@ run_preset fuzz
 run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86
+echo "=== reference pages ==="
+tests/shipping/check_man_pages.sh build/ci build/windows-x86

@@ -5,12 +5,16 @@
 # of VornixDllFun(3) is linked and run against the build tree's library, the
 # other pages' examples are compiled, and the example provider of
 # vornix-providers(7) is built and answers through GetComputerID.
-# Usage: tests/shipping/check_man_pages.sh BUILD_DIR
+# Given a Windows build as well, the example host is also built with that
+# build's compiler against its import library and run under Wine beside its
+# DLL.
+# Usage: tests/shipping/check_man_pages.sh BUILD_DIR [WINDOWS_BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$here/listing.sh"
 build=$(cd "$1" && pwd)
+windows_build=${2:+$(cd "$2" && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -100,3 +104,17 @@ identity=$(env -u DISPLAY -u WAYLAND_DISPLAY LD_LIBRARY_PATH="$work/provider" "$
 [ "$identity" = "identity (answered): d2 04 00 00 07 00 00 00 00 00 00" ] ||
   fail "the host with the example provider printed: $identity"
 echo "ok: the example provider of vornix-providers.7 answers through GetComputerID"
+
+[ -n "$windows_build" ] || exit 0
+# The compiler that the build's toolchain chose, as CMake recorded it.
+compiler=$(sed -n 's/^set(CMAKE_C_COMPILER "\(.*\)")$/\1/p' "$windows_build"/CMakeFiles/*/CMakeCCompiler.cmake | head -n 1)
+[ -n "$compiler" ] || fail "no C compiler recorded in $windows_build"
+# Beside the DLL, where Windows looks first; removed with the work folder.
+host_exe="$windows_build/lib/vornix_doc_host_$$.exe"
+trap 'rm -rf "$work" "$host_exe"' EXIT
+"$compiler" "${cc_flags[@]}" -o "$host_exe" "$work/host.c" -L"$windows_build/lib" -lVornixDllFun ||
+  fail "the example host of VornixDllFun.3 does not build for Windows"
+"$root/cmake/wine-run.sh" "$windows_build/wine-prefix" "$host_exe" >"$work/host_exe.out" 2>/dev/null ||
+  fail "the example host of VornixDllFun.3 failed under Wine"
+tr -d '\r' <"$work/host_exe.out" | grep -q '^identity (' || fail "the Windows example host printed no identity"
+echo "ok: the example host of VornixDllFun.3 builds for Windows and runs under Wine"
