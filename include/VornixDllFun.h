@@ -1,12 +1,29 @@
 /*
  * VornixDllFun: who the machine is and what its network adapters are.
  *
+ * The reference is the man pages VornixDllFun(3), GetComputerID(3),
+ * GetIPMAC(3), GetNameAndMAC(3), GetReMoteIPMAC(3) and vornix-providers(7);
+ * the Windows zip carries them as HTML beside this header. The comments here
+ * summarise them.
+ *
  * Every function fills memory that the caller owns and sizes, and returns 1
  * for success or 0 for failure (GetNameAndMAC always returns 1 and reports
- * through the count). No function checks its pointers.
+ * through the count). No function checks its pointers. Bytes that a call
+ * does not write keep the caller's content.
  *
- * Usable from C and C++. On 32-bit Windows the functions are cdecl and
- * exported under their plain, undecorated names.
+ * Calling convention: C functions with plain, undecorated names. On 32-bit
+ * Windows they are cdecl: a stdcall declaration (VB6's Declare, a C#
+ * DllImport without CallingConvention.Cdecl) unbalances the stack.
+ *
+ * Byte orders differ: GetIPMAC and NameAndMACRecord's ip and mask hold the
+ * first octet in the most significant byte (192.168.0.1 is 0xC0A80001);
+ * GetReMoteIPMAC takes network order (the bytes C0 A8 00 01, as inet_addr
+ * gives them).
+ *
+ * Threads: every function may be called from several threads at once. A
+ * failure may show a modal message (a dialog, or on Linux without DISPLAY or
+ * WAYLAND_DISPLAY a line on stderr) and blocks the calling thread until it
+ * is dismissed. On Linux a call needs about 40 KiB of stack.
  */
 #ifndef VORNIX_DLL_FUN_H_
 #define VORNIX_DLL_FUN_H_
@@ -25,7 +42,8 @@
 
 #pragma pack(push, 1)
 
-/* The 11-byte identity of the computer. */
+/* The 11-byte identity of the computer, packed. Clear it before the call:
+   bytes that no source writes keep their content. */
 typedef struct ComputerIDRecord {
   /* The identity number: the folded disk serial, least significant byte
      first, or the volume serial number, most significant byte first. */
@@ -37,11 +55,13 @@ typedef struct ComputerIDRecord {
   unsigned char mac[6];
 } ComputerIDRecord;
 
-/* One Ethernet adapter, 560 bytes; arrays have a stride of 560 bytes. */
+/* One Ethernet adapter, 560 bytes, packed; arrays have a stride of 560
+   bytes. Slots and bytes not written keep the caller's content. */
 typedef struct NameAndMACRecord {
-  unsigned char mac[8];  /* the first AddressLength bytes are written */
-  uint32_t ip[4];        /* first octet in the most significant byte */
-  uint32_t mask[4];      /* same form as ip */
+  unsigned char mac[8];  /* the first AddressLength bytes (6 for Ethernet) */
+  uint32_t ip[4];        /* the first four addresses, first octet most
+                            significant; unused slots are not written */
+  uint32_t mask[4];      /* their masks, same form as ip */
   char description[260]; /* bytes 0 to 131 are written */
   char name[260];        /* bytes 0 to 131 are written */
 } NameAndMACRecord;
@@ -68,30 +88,54 @@ VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, name) == 300, "name at 300");
 extern "C" {
 #endif
 
-/* Fills the 11 bytes at id. Returns 1 when the disk serial was read, or when
-   the volume serial or the Ethernet average was; 0 when all failed. Bytes a
-   failing source owns keep the caller's content. */
+/* GetComputerID(3). Fills the 11 bytes at id: from the disk serial (bytes
+   0-3 least significant byte first, byte 4 tag; bytes 5-10 untouched), else
+   from the volume serial (bytes 0-3 most significant byte first, byte 4 tag)
+   and the Ethernet average (bytes 5-10). Returns 1 when the disk serial was
+   read, or when the volume serial or the average was; 0 when all failed. A
+   failing source leaves its bytes untouched. A disk-serial provider that
+   answers no serial shows the message "GetProcAddress HMODULE hmodle
+   GetSerialNumber Error" (caption "ERROR") and blocks until dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetComputerID(ComputerIDRecord* id, unsigned char tag);
 
-/* Copies the hardware address of the local adapter that carries address
-   (first octet most significant; 0 picks the first plain Ethernet adapter)
-   into mac, which needs 8 bytes of room. Returns 1 when found. */
+/* GetIPMAC(3). Copies into mac the hardware address of the first adapter
+   that has one and carries address, or, for 0, is plain Ethernet (type 6,
+   not described "PPP Adaptor") or has an unnumbered entry ("0.0.0.0"):
+   AddressLength bytes (6 for Ethernet, at most 8), so give mac 8 bytes. address has the first
+   octet most significant, not inet_addr's network order. Returns 1 when
+   found; 0 otherwise, with mac untouched. Failing to get the adapter list
+   shows a message in Chinese and blocks until it is dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetIPMAC(uint32_t address, unsigned char* mac);
 
-/* Two-call protocol: with records NULL, *count receives the number of
-   Ethernet adapters; with an array of that many records, they are filled and
-   *count receives how many. Always returns 1; *count is 0 after a failure. */
+/* GetNameAndMAC(3). With records NULL, *count receives the number of
+   Ethernet adapters. With an array, one record is written per Ethernet
+   adapter found at that moment and *count receives how many: *count is not
+   a capacity, and adapters that appear between the two calls are written
+   past the counted records. Give spare records and treat a count above the
+   room as memory already overwritten. Each record gets mac, ip and mask for
+   up to four addresses, and bytes 0-131 of description and name; the rest
+   keeps the caller's content. Always returns 1; *count is 0 after a failure.
+   Failing to get the adapter list shows a message in Chinese and blocks
+   until it is dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetNameAndMAC(NameAndMACRecord* records, int32_t* count);
 
-/* Resolves a neighbour's hardware address by ARP. address is in network
-   order (first octet in the lowest-addressed byte). Writes 6 bytes to mac
-   and returns 1 on success; leaves mac untouched and returns 0 otherwise. */
+/* GetReMoteIPMAC(3). Resolves a neighbour's hardware address by ARP.
+   address is in network order (first octet in the lowest-addressed byte, as
+   inet_addr gives it), unlike GetIPMAC. Writes 6 bytes to mac and returns 1
+   on success; otherwise leaves mac untouched and returns 0, silently for an
+   unanswered or failed request. A fresh
+   resolution sends one packet to the target (an ICMP echo request or a UDP
+   datagram on Linux) and blocks for the interface's retry budget, 3.5 s by
+   default, when nobody answers. A missing provider or entry point shows a
+   message in Chinese and blocks until it is dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetReMoteIPMAC(uint32_t address, unsigned char* mac);
 
 #ifdef __cplusplus
 } /* extern "C" */
 
-/* An empty class that hosts may construct and assign; it does nothing. */
+/* An empty class that hosts may construct and assign; it does nothing. On
+   Windows it is exported under MSVC's decorated names only, so a MinGW C++
+   host cannot link it; the C functions link from any compiler. */
 class VORNIX_EXPORT CDllFun {
  public:
   CDllFun();

@@ -2,7 +2,7 @@
 # Builds and runs the whole test suite: Linux (warnings as errors), the
 # sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
 # Wine; then what a user gets: the installed layouts, the .deb and the zip,
-# and hosts built against an installed prefix.
+# hosts built against an installed prefix, and the reference pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows
@@ -26,3 +26,5 @@ run_preset fuzz
 run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86
+echo "=== reference pages ==="
+tests/shipping/check_man_pages.sh build/ci build/windows-x86

@@ -1,6 +1,12 @@
 /*
  * The disk-serial provider interface: what a library named "diskserial.dll"
- * on Windows, or libdiskserial.so on Linux, offers to VornixDllFun.
+ * on Windows, or libdiskserial.so on Linux, offers to VornixDllFun. The
+ * reference is vornix-providers(7); these comments summarise it.
+ *
+ * The module loads the provider at the start of each GetComputerID call and
+ * releases it before returning; the entry points are called from any
+ * thread, several at once. On Windows the module takes diskserial.dll from
+ * its own folder only.
  */
 #ifndef VORNIX_DISKSERIAL_H_
 #define VORNIX_DISKSERIAL_H_
@@ -24,8 +30,12 @@ extern "C" {
 
 /*
  * "GetSerialNumber": writes the serial number text of hard disk drive
- * (0 is the first) into buffer, NUL-terminated, never more than 50 bytes.
- * Answers a value above 0 when the text was written, 0 or less on failure.
+ * (0 is the first; the module asks only for 0) into buffer, which the module
+ * zero-fills: NUL-terminated, never more than 50 bytes. Answers a value
+ * above 0 when the text was written (ours: its length), 0 or less on
+ * failure, leaving the buffer untouched. On 0 or less GetComputerID shows a
+ * message and falls back to the volume serial. Cdecl on 32-bit Windows (the
+ * module also copes with a stdcall one).
  */
 typedef int32_t(VORNIX_DISKSERIAL_CALL* GetSerialNumberFn)(int32_t drive, char* buffer);
 
@@ -33,8 +43,8 @@ VORNIX_DISKSERIAL_EXPORT int32_t VORNIX_DISKSERIAL_CALL GetSerialNumber(int32_t 
                                                                         char* buffer);
 
 /*
- * Where GetSerialNumber(drive) reads, for diagnostic tools. Every text is
- * NUL-terminated and cut to fit.
+ * Where GetSerialNumber(drive) reads, for diagnostic tools; 320 bytes, all
+ * char. Every text is NUL-terminated and cut to fit.
  */
 typedef struct VornixSerialOrigin {
   char disk[32];    /* the disk's kernel name ("nvme0n1"); "" when there is none */

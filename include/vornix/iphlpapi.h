@@ -1,6 +1,12 @@
 /*
  * The IP Helper provider interface: what a library named "iphlpapi.dll" on
- * Windows, or libiphlpapi.so on Linux, offers to VornixDllFun.
+ * Windows, or libiphlpapi.so on Linux, offers to VornixDllFun. The reference
+ * is vornix-providers(7); these comments summarise it.
+ *
+ * The module loads the provider at the start of each call and releases it
+ * before returning; the entry points are called from any thread, several at
+ * once, and from forked children. On Windows the module takes iphlpapi.dll
+ * from the system directory only.
  *
  * The records are shaped like the Windows adapter-list records (same field
  * names and order, natural alignment), so the same walker reads the system
@@ -55,7 +61,10 @@ typedef struct IP_ADDRESS_STRING {
   char String[16];
 } IP_ADDRESS_STRING, IP_MASK_STRING;
 
-/* One IPv4 address of an adapter; Next chains the adapter's further ones. */
+/* One IPv4 address of an adapter; Next chains the adapter's further ones.
+   40 bytes, aligned to 4, on 32-bit Windows; 48, aligned to 8, on 64-bit
+   systems. The texts are NUL-terminated within their 16 bytes; an adapter
+   without an IPv4 address has one entry reading "0.0.0.0" for both. */
 typedef struct IP_ADDR_STRING {
   struct IP_ADDR_STRING* Next;
   IP_ADDRESS_STRING IpAddress;
@@ -63,7 +72,12 @@ typedef struct IP_ADDR_STRING {
   uint32_t Context;
 } IP_ADDR_STRING;
 
-/* One adapter; the list is a chain through Next inside one buffer. */
+/* One adapter; the list is a chain through Next inside one buffer, every
+   pointer pointing into it. 640 bytes, aligned to 4, on 32-bit Windows; 704,
+   aligned to 8, on 64-bit systems. The module reads Next, the first 132
+   bytes of AdapterName (copied as they are: zero-fill after the NUL), all of
+   Description, AddressLength bytes of Address (0: no hardware address),
+   Type (6 is Ethernet) and the texts of IpAddressList's chain. */
 typedef struct IP_ADAPTER_INFO {
   struct IP_ADAPTER_INFO* Next;
   uint32_t ComboIndex;
@@ -95,7 +109,10 @@ typedef struct IP_ADAPTER_INFO {
 /*
  * "GetAdaptersInfo": with info NULL or *size too small, stores the needed
  * size and answers 111; with no adapters, 232; a null size, 87; otherwise
- * writes the chain into info and answers 0.
+ * writes the chain into info and answers 0, leaving *size as it was. The
+ * module asks for the size (info NULL, *size 0), then passes a heap buffer
+ * of exactly that size, aligned as malloc aligns; any answer but 0 to that
+ * fetch is shown to the user as a failure. Stdcall on 32-bit Windows.
  */
 typedef uint32_t(VORNIX_WINAPI* GetAdaptersInfoFn)(IP_ADAPTER_INFO* info, uint32_t* size);
 
@@ -103,7 +120,10 @@ typedef uint32_t(VORNIX_WINAPI* GetAdaptersInfoFn)(IP_ADAPTER_INFO* info, uint32
  * "SendARP": resolves destination (network order) to its hardware address.
  * source 0 lets the system choose the interface. mac points to 8 bytes;
  * *length holds 6 or more on entry. Answers 0 with the address and the
- * length 6, or an error code with the length 0.
+ * length 6, or an error code with the length 0 (67: nobody answered, or the
+ * target cannot be reached by ARP). It may block while the system resolves;
+ * the module copies 6 bytes after a 0 whatever *length says. Stdcall on
+ * 32-bit Windows.
  */
 typedef uint32_t(VORNIX_WINAPI* SendARPFn)(uint32_t destination, uint32_t source, void* mac,
                                            uint32_t* length);
