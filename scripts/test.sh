@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
 # sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
-# Wine; then what a user gets: the installed layouts, the .deb and the zip,
-# and hosts built against an installed prefix.
+# Wine; then what a user gets: the installed layouts, the Debian packages
+# and the zip, and hosts built against an installed prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows
@@ -17,6 +17,8 @@ run_preset() {
 run_preset ci
 echo "=== shipping (Linux) ==="
 tests/shipping/check_linux.sh build/ci
+echo "=== Debian packages ==="
+tests/shipping/check_debian.sh
 echo "=== Python package ==="
 VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python
 run_preset asan
