@@ -19,8 +19,8 @@ echo "=== shipping (Linux) ==="
 tests/shipping/check_linux.sh build/ci
 echo "=== Debian packages ==="
 tests/shipping/check_debian.sh
-echo "=== Python package ==="
-VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python
+echo "=== Python wheel ==="
+tests/shipping/check_wheel.sh build/ci
 run_preset asan
 run_preset tsan
 run_preset fuzz

@@ -90,7 +90,9 @@ echo "ok: a host built with find_package against the -dev package"
 # The system's Python, from a folder without the source package.
 env -u VORNIX_LIBRARY -u PYTHONPATH /usr/bin/python3 -c 'import vornix; vornix.adapters()' ||
   fail "/usr/bin/python3 -c 'import vornix; vornix.adapters()'"
-echo "ok: the system Python imports vornix and lists the adapters"
+[ "$(env -u VORNIX_LIBRARY /usr/bin/python3 -m vornix --json)" = "$(vornix-info --json)" ] ||
+  fail "python3 -m vornix --json does not print what vornix-info --json prints"
+echo "ok: the system Python imports vornix and lists the adapters; python3 -m vornix is vornix-info"
 
 purge
 left=$(while IFS= read -r path; do
