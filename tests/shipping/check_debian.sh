@@ -4,7 +4,8 @@
 # installed with apt-get, used (vornix-info from PATH, a C host built with
 # pkg-config and one with find_package against the -dev package, the
 # system Python's module, the C# example with only the runtime package
-# installed), then purged without a trace. Needs root (apt-get).
+# installed), then purged without a trace. Needs root (apt-get), and
+# installs into the system's folders for the few seconds it runs.
 # Usage: tests/shipping/check_debian.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,8 +13,13 @@ root=$(cd "$here/../.." && pwd)
 source "$here/listing.sh"
 work=$(mktemp -d)
 packages=(libvornixdllfun0 libvornixdllfun-dev vornix-info python3-vornix)
-purge() { apt-get purge -y -q "${packages[@]}" >/dev/null 2>&1 || true; }
-trap 'purge; rm -rf "$work"' EXIT
+# Purges those of the packages that are on the system (apt knows no other).
+purge() {
+  local present=()
+  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 && present+=("$p"); done
+  [ ${#present[@]} -eq 0 ] || apt-get purge -y -q "${present[@]}" >/dev/null 2>&1
+}
+trap 'purge "${packages[@]}" || true; rm -rf "$work"' EXIT
 # Debian's own tools first: the first python3 on PATH may not be Debian's.
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 
@@ -94,7 +100,20 @@ env -u VORNIX_LIBRARY -u PYTHONPATH /usr/bin/python3 -c 'import vornix; vornix.a
   fail "python3 -m vornix --json does not print what vornix-info --json prints"
 echo "ok: the system Python imports vornix and lists the adapters; python3 -m vornix is vornix-info"
 
-purge
+# C# with only the runtime package: Vornix.dll.config maps DllImport's
+# "VornixDllFun" to libVornixDllFun.so.0, as no development link is there;
+# without the config Mono finds nothing.
+purge libvornixdllfun-dev vornix-info python3-vornix || fail "apt-get purge of all but the runtime package"
+[ ! -e "/usr/lib/$multiarch/libVornixDllFun.so" ] || fail "the development link outlived the -dev package"
+mkdir csharp
+mcs -warnaserror -target:library -out:csharp/Vornix.dll "$root/examples/csharp/VornixDllFun.cs"
+mcs -warnaserror -r:csharp/Vornix.dll -out:csharp/host.exe "$root/examples/csharp/Program.cs"
+env -u LD_LIBRARY_PATH mono csharp/host.exe >/dev/null 2>&1 && fail "Mono found the library without the config"
+cp "$root/examples/csharp/Vornix.dll.config" csharp/
+env -u LD_LIBRARY_PATH mono csharp/host.exe >/dev/null || fail "the C# host with only libvornixdllfun0"
+echo "ok: the C# host runs with only libvornixdllfun0 installed, through Vornix.dll.config"
+
+purge "${packages[@]}" || fail "apt-get purge of the packages"
 left=$(while IFS= read -r path; do
   [ -e "$path" ] || [ -L "$path" ] || continue
   # Folders that other packages own too stay, as they should.

@@ -69,9 +69,13 @@ env -u VORNIX_LIBRARY LD_LIBRARY_PATH="$prefix/lib" PYTHONPATH="$root/python" py
   'import vornix, sys; sys.exit(len(vornix.computer_id(3)) != 11)' || fail "python finds the installed library"
 echo "ok: the Python package finds the installed libVornixDllFun.so.0"
 
-# C# through P/Invoke, compiled with mcs, run by Mono against the prefix.
-mcs -warnaserror -out:"$work/vornix_csharp_host.exe" "$root"/examples/csharp/*.cs
-env LD_LIBRARY_PATH="$prefix/lib" mono "$work/vornix_csharp_host.exe" >/dev/null || fail "examples/csharp"
+# C# through P/Invoke: the declarations as the assembly Vornix.dll with its
+# Mono config beside it, a host referencing it, run by Mono against the prefix.
+mkdir "$work/csharp"
+mcs -warnaserror -target:library -out:"$work/csharp/Vornix.dll" "$root/examples/csharp/VornixDllFun.cs"
+mcs -warnaserror -r:"$work/csharp/Vornix.dll" -out:"$work/csharp/host.exe" "$root/examples/csharp/Program.cs"
+cp "$root/examples/csharp/Vornix.dll.config" "$work/csharp/"
+env LD_LIBRARY_PATH="$prefix/lib" mono "$work/csharp/host.exe" >/dev/null || fail "examples/csharp"
 echo "ok: examples/csharp builds with mcs and runs under Mono"
 
 # add_subdirectory gives the same target, with the include directory.
