@@ -38,16 +38,18 @@ pristine=$(list_tree "$work/src")
   { tail -40 "$work/build.log"; fail "dpkg-buildpackage"; }
 echo "ok: dpkg-buildpackage -us -uc -b"
 
-# lintian: no error and no warning; what else it says is printed.
-lintian --pedantic --display-info --display-experimental --show-overrides --fail-on error,warning \
-  "$work"/vornixdllfun_*.changes >"$work/lintian.log" 2>&1 ||
-  { cat "$work/lintian.log"; fail "lintian"; }
-grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/  lintian: /' || true
-echo "ok: lintian --pedantic finds no error and no warning"
-
 # The package build leaves the tree as it found it once cleaned.
 (cd "$work/src" && debian/rules clean) >/dev/null 2>&1 || fail "debian/rules clean"
 expect_listing <(printf '%s\n' "$pristine") "$(list_tree "$work/src")" "source tree after the build"
+
+# lintian, on the binary packages and on the source package made from the
+# cleaned tree: no error and no warning; what else it says is printed.
+(cd "$work" && dpkg-source -b src) >"$work/source.log" 2>&1 || { cat "$work/source.log"; fail "dpkg-source -b"; }
+lintian --pedantic --display-info --display-experimental --show-overrides --fail-on error,warning \
+  "$work"/vornixdllfun_*.changes "$work"/vornixdllfun_*.dsc >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian"; }
+grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/  lintian: /' || true
+echo "ok: lintian --pedantic finds no error and no warning"
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 listing=$(for p in "${packages[@]}"; do
