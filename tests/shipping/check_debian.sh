@@ -91,6 +91,9 @@ cmake -S "$root/examples/cmake" -B cmake-host -G Ninja >/dev/null
 grep -q "VornixDllFun_DIR:PATH=/usr/lib/$multiarch/cmake/VornixDllFun" cmake-host/CMakeCache.txt ||
   fail "find_package did not find the -dev package's CMake files"
 cmake --build cmake-host >/dev/null
+grep -q " /usr/lib/$multiarch/libVornixDllFun.so.0.1.0" cmake-host/build.ninja ||
+  fail "the find_package host does not link /usr/lib/$multiarch/libVornixDllFun.so.0.1.0"
+grep -q '/\.\./' cmake-host/build.ninja && fail "the find_package host's build names a path with /../"
 readelf -d cmake-host/vornix_cmake_host | grep -q 'R.*PATH' && fail "the find_package host has a run path"
 env -u LD_LIBRARY_PATH cmake-host/vornix_cmake_host >/dev/null || fail "the find_package host"
 echo "ok: a host built with find_package against the -dev package"
