@@ -15,8 +15,11 @@ trap 'rm -rf "$work"' EXIT
 # Debian's Python and its tools: the first python3 on PATH may not be Debian's.
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 
+before=$(list_tree "$root/python")
 python3 -m build --no-isolation --wheel --outdir "$work/dist" "$root/python" >"$work/build.log" 2>&1 ||
   { tail -30 "$work/build.log"; fail "python3 -m build --no-isolation --wheel"; }
+# Its working files go to the project's build/python/, none into python/.
+expect_listing <(printf '%s\n' "$before") "$(list_tree "$root/python")" "python/ after the wheel's build"
 wheel=$(echo "$work"/dist/vornix-*-py3-none-linux_*.whl)
 [ -f "$wheel" ] || fail "no platform wheel: $(ls "$work/dist")"
 expect_listing "$here/wheel_contents.txt" "$(unzip -Z1 "$wheel" | LC_ALL=C sort)" "wheel contents"
