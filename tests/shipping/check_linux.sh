@@ -26,9 +26,11 @@ expect_listing "$here/linux_install.txt" "$(list_tree "$prefix")" "prefix instal
 # folder when configured for /usr.
 grep -qx 'prefix=${pcfiledir}/../..' "$prefix/lib/pkgconfig/vornixdllfun.pc" ||
   fail "the .pc under $prefix is not relative to its folder"
-DESTDIR="$work/system" cmake --install "$build" --prefix /usr >/dev/null
-grep -qx 'prefix=/usr' "$work/system/usr/lib/pkgconfig/vornixdllfun.pc" ||
-  fail "the .pc installed under /usr has no plain prefix=/usr"
+for system in /usr /usr/local; do
+  DESTDIR="$work/system" cmake --install "$build" --prefix "$system" >/dev/null
+  grep -qx "prefix=$system" "$work/system$system/lib/pkgconfig/vornixdllfun.pc" ||
+    fail "the .pc installed under $system has no plain prefix=$system"
+done
 cmake -S "$root" -B "$work/usr-config" -DCMAKE_INSTALL_PREFIX=/usr -DVORNIX_BUILD_TESTS=OFF \
   -DVORNIX_BUILD_BENCH=OFF >/dev/null
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
