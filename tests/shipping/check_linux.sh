@@ -42,6 +42,18 @@ module="$prefix/lib/libVornixDllFun.so.0.1.0"
 readelf -d "$module" | grep -q 'SONAME.*\[libVornixDllFun\.so\.0\]' || fail "SONAME of $module"
 readelf -d "$module" | grep -q 'RUNPATH.*\[\$ORIGIN/vornix:\$ORIGIN\]' || fail "RUNPATH of $module"
 
+# The optimised build is hardened: canaries, fortified calls, and
+# relocations bound at load time, then made read-only.
+for file in "$module" "$prefix/lib/vornix/libiphlpapi.so" "$prefix/lib/vornix/libdiskserial.so" \
+  "$prefix/bin/vornix-info"; do
+  readelf -d "$file" | grep -q 'FLAGS.*BIND_NOW' || fail "$file is not linked with -z now"
+  readelf -lW "$file" | grep -q GNU_RELRO || fail "$file is not linked with -z relro"
+  imports=$(nm -D --undefined-only "$file")
+  grep -q __stack_chk_fail <<<"$imports" || fail "$file has no stack protector"
+  grep -q '__[a-z]*_chk@' <<<"$imports" || fail "$file calls no fortified function"
+done
+echo "ok: the installed files are hardened"
+
 # The installed tool loads the installed module, which loads the installed
 # provider, with no help from the environment.
 trace=$(env -u LD_LIBRARY_PATH LD_DEBUG=files "$prefix/bin/vornix-info" id 2>&1 >/dev/null)
