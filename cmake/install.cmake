@@ -30,14 +30,15 @@ else()
   install(FILES tools/vornix-info/vornix-info.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-  # pkg-config: relative to the .pc file, so a copied or DESTDIR-staged
-  # prefix still works.
-  file(RELATIVE_PATH VORNIX_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig
-       ${CMAKE_INSTALL_PREFIX})
-  string(REGEX REPLACE "/$" "" VORNIX_PC_TO_PREFIX "${VORNIX_PC_TO_PREFIX}")
-  configure_file(cmake/install/vornixdllfun.pc.in ${CMAKE_BINARY_DIR}/vornixdllfun.pc @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/vornixdllfun.pc
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  # pkg-config: the file is written at install time, for the prefix
+  # cmake --install is given (absolute under /usr, relative elsewhere).
+  install(CODE "
+    set(VORNIX_PC_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/install/vornixdllfun.pc.in\")
+    set(VORNIX_PC_OUTPUT \"${CMAKE_BINARY_DIR}/vornixdllfun.pc\")
+    set(VORNIX_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")
+    set(VORNIX_INCLUDEDIR \"${CMAKE_INSTALL_INCLUDEDIR}\")
+    set(VORNIX_VERSION \"${PROJECT_VERSION}\")")
+  install(SCRIPT cmake/install/write_pc.cmake)
 endif()
 
 # find_package(VornixDllFun CONFIG): the imported target

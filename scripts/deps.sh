@@ -20,7 +20,9 @@ done
 tool_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev)
 linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev iproute2
                 clang-format xfsprogs python3 procps e2fsprogs util-linux dpkg-dev make
-                python3-pytest mono-mcs nftables man-db groff-base mandoc)
+                python3-pytest mono-mcs nftables
+                debhelper dh-python lintian python3-all python3-setuptools python3-build python3-venv
+                python3-wheel mypy man-db groff-base mandoc)
 windows_packages=(g++-mingw-w64-i686 wine wine32:i386 llvm clang lld unzip xvfb xdotool imagemagick fontconfig
                   fonts-wqy-microhei locales mandoc)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
 # sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
-# Wine; then what a user gets: the installed layouts, the .deb and the zip,
-# hosts built against an installed prefix, and the reference pages.
+# Wine; then what a user gets: the installed layouts, the Debian packages
+# and the zip, hosts built against an installed prefix, and the reference
+# pages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows
@@ -17,8 +18,10 @@ run_preset() {
 run_preset ci
 echo "=== shipping (Linux) ==="
 tests/shipping/check_linux.sh build/ci
-echo "=== Python package ==="
-VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python
+echo "=== Debian packages ==="
+tests/shipping/check_debian.sh
+echo "=== Python wheel ==="
+tests/shipping/check_wheel.sh build/ci
 run_preset asan
 run_preset tsan
 run_preset fuzz

@@ -1,5 +1,6 @@
 // P/Invoke declarations of the VornixDllFun interface: the four exports
-// (cdecl) and the two packed records of 11 and 560 bytes.
+// (cdecl) and the two packed records of 11 and 560 bytes. Built as the
+// assembly Vornix.dll, with Vornix.dll.config beside it for Mono.
 using System;
 using System.Runtime.InteropServices;
 
@@ -30,8 +31,8 @@ namespace Vornix
 
     public static class Native
     {
-        // libVornixDllFun.so on Linux (through the loader's search),
-        // VornixDllFun.dll on Windows.
+        // On Linux, Mono maps it to libVornixDllFun.so.0 (Vornix.dll.config),
+        // found through the loader's search; VornixDllFun.dll on Windows.
         const string Library = "VornixDllFun";
 
         // Every call returns 1 for success, 0 for failure, and fills memory

@@ -30,6 +30,19 @@ def test_computer_id_refuses_a_tag_outside_a_byte(tag):
         vornix.computer_id(tag)
 
 
+class SilentLibrary:
+    """GetComputerID that answers 0 (no source) and writes nothing but the tag."""
+
+    def GetComputerID(self, record, tag):
+        record._obj.tag = tag
+        return 0
+
+
+def test_computer_id_raises_when_no_source_answered():
+    with pytest.raises(vornix.NotAnsweredError):
+        vornix.computer_id(5, SilentLibrary())
+
+
 def test_adapters_agree_with_local_mac():
     for adapter in vornix.adapters():
         assert len(adapter.mac) == 6

@@ -36,7 +36,9 @@ print(json.dumps({
 def answers():
     pair = VethPair("py", "02:00:5e:70:00:01", "10.71.0.1/24", "02:00:5e:70:00:02", "10.71.0.2/24")
     try:
-        env = dict(os.environ, PYTHONPATH=PACKAGE_DIR)
+        env = dict(os.environ)
+        if not os.environ.get("VORNIX_TEST_INSTALLED"):  # else the installed package
+            env["PYTHONPATH"] = PACKAGE_DIR
         shown = subprocess.run(
             ["ip", "netns", "exec", pair.near, sys.executable, "-c", PROBE,
              "10.71.0.1", "10.71.0.2", "10.72.0.9"],

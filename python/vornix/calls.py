@@ -5,10 +5,11 @@ import ipaddress
 from dataclasses import dataclass, field
 from typing import List, Optional, Union
 
-from vornix.library import load_library
+from vornix.library import Library, load_library
 from vornix.records import TEXT_BYTES, ComputerIDRecord, NameAndMACRecord
 
 Address = Union[str, int, ipaddress.IPv4Address]
+"""An IPv4 address: dotted text, an integer (first octet most significant), or an object."""
 
 # The filling call writes one record per adapter it finds, whatever the
 # array holds: room beyond the count keeps adapters that appear between the
@@ -17,20 +18,39 @@ SPARE_RECORDS = 8
 TRIES = 4
 
 
+class NotAnsweredError(RuntimeError):
+    """The library had no answer (no source of the identity could be read)."""
+
+
 @dataclass
 class Adapter:
+    """One Ethernet adapter, as the library lists it.
+
+    mac is the 6-byte hardware address; addresses holds the adapter's IPv4
+    addresses with their masks, but only the first four of them: the
+    library's record has room for no more. description and name are the
+    library's texts (at most 132 bytes each, decoded as UTF-8).
+    """
+
     mac: bytes
     addresses: List[ipaddress.IPv4Interface] = field(default_factory=list)
     description: str = ""
     name: str = ""
 
 
-def computer_id(tag: int = 0, library=None) -> bytes:
-    """The 11 identity bytes; bytes that no source wrote are 0."""
+def computer_id(tag: int = 0, library: Optional[Library] = None) -> bytes:
+    """The 11 identity bytes for tag (0 to 255).
+
+    Bytes 0-3 are the disk serial or the volume serial, byte 4 is the tag,
+    bytes 5-10 the averaged Ethernet MAC when no disk serial was read, and
+    0 where no source wrote. Raises NotAnsweredError when the library
+    answers that no source could be read, ValueError for a tag outside a byte.
+    """
     if not 0 <= tag <= 255:
         raise ValueError(f"tag must be 0 to 255, not {tag}")
     record = ComputerIDRecord()
-    (library or load_library()).GetComputerID(ctypes.byref(record), tag)
+    if (library or load_library()).GetComputerID(ctypes.byref(record), tag) != 1:
+        raise NotAnsweredError("GetComputerID answered 0: no source of the identity could be read")
     return bytes(ctypes.string_at(ctypes.addressof(record), ctypes.sizeof(record)))
 
 
@@ -60,16 +80,21 @@ def _adapter(record: NameAndMACRecord) -> Adapter:
     )
 
 
-def adapters(library=None) -> List[Adapter]:
-    """The Ethernet adapters, in the library's order."""
-    library = library or load_library()
+def adapters(library: Optional[Library] = None) -> List[Adapter]:
+    """The Ethernet adapters, in the library's order (empty when there are none).
+
+    Counts, then fills an array with spare records, and counts again when
+    adapters appeared faster than the spare allows; raises RuntimeError when
+    the count keeps growing.
+    """
+    chosen = library or load_library()
     count = ctypes.c_int32(0)
-    library.GetNameAndMAC(None, ctypes.byref(count))
+    chosen.GetNameAndMAC(None, ctypes.byref(count))
     for _ in range(TRIES):
         room = max(count.value, 0) + SPARE_RECORDS
         records = (NameAndMACRecord * room)()
         filled = ctypes.c_int32(0)
-        library.GetNameAndMAC(records, ctypes.byref(filled))
+        chosen.GetNameAndMAC(records, ctypes.byref(filled))
         if filled.value <= room:
             return [_adapter(records[i]) for i in range(max(filled.value, 0))]
         count = filled  # grew past the room: ask with the larger count
@@ -81,16 +106,18 @@ def _value(address: Address) -> int:
     return int(ipaddress.IPv4Address(address))
 
 
-def local_mac(address: Address, library=None) -> Optional[bytes]:
-    """The MAC of the local Ethernet adapter with that address (0: the first)."""
+def local_mac(address: Address, library: Optional[Library] = None) -> Optional[bytes]:
+    """The 6-byte MAC of the local Ethernet adapter with that address (0: the
+    first one), or None when no local adapter has it."""
     mac = (ctypes.c_ubyte * 8)()
     if (library or load_library()).GetIPMAC(_value(address), mac) != 1:
         return None
     return bytes(mac[:6])
 
 
-def remote_mac(address: Address, library=None) -> Optional[bytes]:
-    """The neighbour's MAC by ARP, or None when nobody answered."""
+def remote_mac(address: Address, library: Optional[Library] = None) -> Optional[bytes]:
+    """The neighbour's 6-byte MAC, resolved by ARP, or None when nobody
+    answered (or the address is on no adapter's subnet)."""
     network_order = int.from_bytes(_value(address).to_bytes(4, "big"), "little")
     mac = (ctypes.c_ubyte * 6)()
     if (library or load_library()).GetReMoteIPMAC(network_order, mac) != 1:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a user of the Linux build gets: the installed layout (staged with
 # DESTDIR and installed to a prefix), the installed vornix-info finding the
-# installed module and providers rather than the build tree's, the .deb, and
-# hosts built against the prefix in C, CMake, Python and C# (and one with
+# installed module and providers rather than the build tree's, and hosts
+# built against the prefix in C, CMake, Python and C# (and one with
 # add_subdirectory).
 # Usage: tests/shipping/check_linux.sh BUILD_DIR
 set -euo pipefail
@@ -21,9 +21,38 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 expect_listing "$here/linux_install.txt" "$(list_tree "$prefix")" "prefix install"
 
+# pkg-config: relative to its own folder under a prefix of one's own, plain
+# absolute paths under a system prefix; GNUInstallDirs' multiarch library
+# folder when configured for /usr.
+grep -qx 'prefix=${pcfiledir}/../..' "$prefix/lib/pkgconfig/vornixdllfun.pc" ||
+  fail "the .pc under $prefix is not relative to its folder"
+for system in /usr /usr/local; do
+  DESTDIR="$work/system" cmake --install "$build" --prefix "$system" >/dev/null
+  grep -qx "prefix=$system" "$work/system$system/lib/pkgconfig/vornixdllfun.pc" ||
+    fail "the .pc installed under $system has no plain prefix=$system"
+done
+cmake -S "$root" -B "$work/usr-config" -DCMAKE_INSTALL_PREFIX=/usr -DVORNIX_BUILD_TESTS=OFF \
+  -DVORNIX_BUILD_BENCH=OFF >/dev/null
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+grep -qx "CMAKE_INSTALL_LIBDIR:PATH=lib/$multiarch" "$work/usr-config/CMakeCache.txt" ||
+  fail "configured for /usr, the library folder is not lib/$multiarch"
+echo "ok: the .pc file's paths, and lib/$multiarch under /usr"
+
 module="$prefix/lib/libVornixDllFun.so.0.1.0"
 readelf -d "$module" | grep -q 'SONAME.*\[libVornixDllFun\.so\.0\]' || fail "SONAME of $module"
 readelf -d "$module" | grep -q 'RUNPATH.*\[\$ORIGIN/vornix:\$ORIGIN\]' || fail "RUNPATH of $module"
+
+# The optimised build is hardened: canaries, fortified calls, and
+# relocations bound at load time, then made read-only.
+for file in "$module" "$prefix/lib/vornix/libiphlpapi.so" "$prefix/lib/vornix/libdiskserial.so" \
+  "$prefix/bin/vornix-info"; do
+  readelf -d "$file" | grep -q 'FLAGS.*BIND_NOW' || fail "$file is not linked with -z now"
+  readelf -lW "$file" | grep -q GNU_RELRO || fail "$file is not linked with -z relro"
+  imports=$(nm -D --undefined-only "$file")
+  grep -q __stack_chk_fail <<<"$imports" || fail "$file has no stack protector"
+  grep -q '__[a-z]*_chk@' <<<"$imports" || fail "$file calls no fortified function"
+done
+echo "ok: the installed files are hardened"
 
 # The installed tool loads the installed module, which loads the installed
 # provider, with no help from the environment.
@@ -35,30 +64,14 @@ grep -q "calling init: $prefix/bin/../lib/vornix/libdiskserial.so$" <<<"$trace" 
 grep -q "$build" <<<"$trace" && fail "installed vornix-info loaded from the build tree"
 echo "ok: installed vornix-info uses the installed module and providers"
 
-# The .deb: the same files under /usr, dependencies computed from the
-# binaries, and a tool that runs from the unpacked tree.
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack -G DEB"; }
-deb=$(echo "$work"/package/vornixdllfun_*.deb)
-expect_listing "$here/deb_contents.txt" "$(list_deb "$deb")" ".deb contents"
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libmnl0 libudev1; do
-  grep -q "$library" <<<"$depends" || fail ".deb does not depend on $library: $depends"
-done
-echo "ok: .deb depends on $depends"
-dpkg-deb -x "$deb" "$work/unpacked"
-env -u LD_LIBRARY_PATH "$work/unpacked/usr/bin/vornix-info" --version | grep -qx 'vornix-info [0-9.]*' ||
-  fail "unpacked vornix-info --version"
-env -u LD_LIBRARY_PATH "$work/unpacked/usr/bin/vornix-info" list >/dev/null ||
-  fail "unpacked vornix-info list"
-echo "ok: the unpacked .deb's vornix-info runs"
-
 # Hosts built against the installed prefix only, run without help from the
 # environment: plain C through pkg-config, C++ through find_package.
 cp -r "$root/examples/c" "$work/c"
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" make -s -C "$work/c" CFLAGS="-O2 -Wall -Wextra -Werror -std=c11"
 env -u LD_LIBRARY_PATH "$work/c/vornix_host" >/dev/null || fail "examples/c"
 readelf -d "$work/c/vornix_host" | grep -q "NEEDED.*libVornixDllFun.so.0" || fail "examples/c links no SONAME"
+readelf -d "$work/c/vornix_host" | grep -q "RUNPATH.*\[$prefix/lib\]" ||
+  fail "examples/c has no plain run path to $prefix/lib"
 echo "ok: examples/c builds with pkg-config and runs"
 cmake -S "$root/examples/cmake" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$work/cmake" >/dev/null
@@ -70,9 +83,13 @@ env -u VORNIX_LIBRARY LD_LIBRARY_PATH="$prefix/lib" PYTHONPATH="$root/python" py
   'import vornix, sys; sys.exit(len(vornix.computer_id(3)) != 11)' || fail "python finds the installed library"
 echo "ok: the Python package finds the installed libVornixDllFun.so.0"
 
-# C# through P/Invoke, compiled with mcs, run by Mono against the prefix.
-mcs -warnaserror -out:"$work/vornix_csharp_host.exe" "$root"/examples/csharp/*.cs
-env LD_LIBRARY_PATH="$prefix/lib" mono "$work/vornix_csharp_host.exe" >/dev/null || fail "examples/csharp"
+# C# through P/Invoke: the declarations as the assembly Vornix.dll with its
+# Mono config beside it, a host referencing it, run by Mono against the prefix.
+mkdir "$work/csharp"
+mcs -warnaserror -target:library -out:"$work/csharp/Vornix.dll" "$root/examples/csharp/VornixDllFun.cs"
+mcs -warnaserror -r:"$work/csharp/Vornix.dll" -out:"$work/csharp/host.exe" "$root/examples/csharp/Program.cs"
+cp "$root/examples/csharp/Vornix.dll.config" "$work/csharp/"
+env LD_LIBRARY_PATH="$prefix/lib" mono "$work/csharp/host.exe" >/dev/null || fail "examples/csharp"
 echo "ok: examples/csharp builds with mcs and runs under Mono"
 
 # add_subdirectory gives the same target, with the include directory.

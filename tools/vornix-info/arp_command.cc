@@ -27,7 +27,7 @@ std::string WhyUnanswered(const HostModule& module, uint32_t address) {
 int RunArpCommand(const Invocation& invocation) {
   if (invocation.args.size() != 1) return UsageError("arp takes one IPv4 address");
   std::optional<uint32_t> address = ParseIpv4(invocation.args[0]);
-  if (!address) return UsageError("not an IPv4 address: " + invocation.args[0]);
+  if (!address) return UsageError("not an IPv4 address: " + Quoted(invocation.args[0]));
   // GetReMoteIPMAC takes the address in network order: first octet first in memory.
   uint32_t value = *address;
   unsigned char bytes[4] = {

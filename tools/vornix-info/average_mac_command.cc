@@ -13,9 +13,11 @@ namespace vornix_info {
 int RunAverageMacCommand(const Invocation& invocation) {
   if (!invocation.args.empty()) return UsageError("average-mac takes no arguments");
   IdentityProbe probe = ProbeIdentity(*invocation.module, 0);
-  const char* why = std::string(probe.number_source) == "disk serial"
-                        ? "the disk serial was read, so the identity holds no average"
-                        : "the module wrote no adapter address";
+  // Without a disk serial the module writes the average; with one it writes
+  // none, and saying so is the answer.
+  bool disk_serial = std::string(probe.number_source) == "disk serial";
+  const char* why = disk_serial ? "the disk serial was read, so the identity holds no average"
+                                : "the module wrote no adapter address";
   std::string mac = FormatMac(probe.record.mac, sizeof probe.record.mac);
   if (invocation.json) {
     std::printf("{\"mac\": %s, \"source\": %s}\n",
@@ -26,7 +28,7 @@ int RunAverageMacCommand(const Invocation& invocation) {
   } else {
     std::printf("average mac: not shown (%s)\n", why);
   }
-  return probe.mac_written ? kExitOk : kExitNoAnswer;
+  return probe.mac_written || disk_serial ? kExitOk : kExitNoAnswer;
 }
 
 }  // namespace vornix_info

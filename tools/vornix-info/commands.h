@@ -15,7 +15,8 @@ struct Invocation {
   bool summary = false;  // part of the no-argument overview
 };
 
-// Exit codes: 0 answered, 1 the library had no answer, 2 bad arguments.
+// Exit codes: 0 answered, 1 the library had no answer (a command returns
+// it after saying why, when it knows), 2 bad arguments.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNoAnswer = 1;
 inline constexpr int kExitUsage = 2;
@@ -23,6 +24,9 @@ inline constexpr int kExitUsage = 2;
 // Prints "vornix-info: message" and a hint to --help on standard error;
 // gives kExitUsage.
 int UsageError(const std::string& message);
+
+// value in single quotes, as error messages show what the user typed.
+std::string Quoted(const std::string& value);
 
 int RunArpCommand(const Invocation& invocation);
 int RunIdCommand(const Invocation& invocation);

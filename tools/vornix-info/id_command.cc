@@ -29,7 +29,7 @@ int RunIdCommand(const Invocation& invocation) {
   unsigned char tag = 0;
   if (invocation.args.size() > 1) return UsageError("id takes at most one tag");
   if (invocation.args.size() == 1 && !ParseTag(invocation.args[0], &tag)) {
-    return UsageError("not a tag from 0 to 255: " + invocation.args[0]);
+    return UsageError("not a tag from 0 to 255: " + Quoted(invocation.args[0]));
   }
   IdentityProbe probe = ProbeIdentity(*invocation.module, tag);
   std::string hex =

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "output.h"
+#include "provider_adapters.h"
 
 namespace vornix_info {
 namespace {
@@ -55,6 +56,11 @@ void PrintJson(const std::vector<NameAndMACRecord>& records) {
   std::printf("]\n");
 }
 
+bool ProviderAnswers(const HostModule& module, std::string* error) {
+  ProviderAdapters adapters;
+  return FetchProviderAdapters(module, &adapters, error);
+}
+
 }  // namespace
 
 // vornix-info list: the Ethernet adapters, through the two-call protocol.
@@ -74,6 +80,14 @@ int RunListCommand(const Invocation& invocation) {
     records.resize(filled >= 0 && static_cast<size_t>(filled) < records.size()
                        ? static_cast<size_t>(filled)
                        : records.size());
+  }
+  // The export counts 0 both when there is no Ethernet adapter and when the
+  // list could not be had: the provider that the module uses tells which.
+  std::string error;
+  if (records.empty() && !ProviderAnswers(*invocation.module, &error)) {
+    std::fprintf(stderr, "vornix-info: list: %s\n", error.c_str());
+    std::printf(invocation.json ? "null\n" : "Ethernet adapters: no answer\n");
+    return kExitNoAnswer;
   }
   if (invocation.json) {
     PrintJson(records);

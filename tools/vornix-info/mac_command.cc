@@ -11,7 +11,7 @@ int RunMacCommand(const Invocation& invocation) {
   if (args.empty() && invocation.summary) args.push_back("0");
   if (args.size() != 1) return UsageError("mac takes one IPv4 address, or 0");
   std::optional<uint32_t> address = args[0] == "0" ? 0u : ParseIpv4(args[0]);
-  if (!address) return UsageError("not an IPv4 address: " + args[0]);
+  if (!address) return UsageError("not an IPv4 address: " + Quoted(args[0]));
   unsigned char mac[8] = {};
   bool found = invocation.module->get_ip_mac(*address, mac) == 1;
   std::string label = *address == 0 ? "first Ethernet adapter" : FormatIpv4(*address);

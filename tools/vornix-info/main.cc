@@ -38,23 +38,32 @@ constexpr Command kCommands[] = {
 
 void PrintHelp() {
   std::printf(
-      "usage: vornix-info [--module PATH] [--json] [command [args]]\n"
+      "usage: vornix-info [--module PATH] [--json] [--] [command [args]]\n"
       "Shows what the VornixDllFun library sees, through the module's exports.\n"
       "With no command, every section except arp.\n\n"
       "options:\n"
-      "  --module PATH     load this module instead of the installed one\n"
+      "  --module PATH     load this module instead of the installed one (also --module=PATH)\n"
       "  --json            print JSON\n"
+      "  --                end of the options: what follows is the command and its arguments\n"
       "  -h, --help        print this help\n"
       "  --version         print the version\n\n"
       "commands:\n");
   for (const Command& command : kCommands) std::printf("  %s\n", command.usage);
+  std::printf("  help              print this help\n");
   std::printf(
-      "\nexit status: 0 answered, 1 the library had no answer (or the module did not\n"
-      "load), 2 bad arguments\n");
+      "\nexit status: 0 every section or command answered, 1 one had no answer (named on\n"
+      "standard error) or the module did not load, 2 bad arguments\n");
+}
+
+// Names the sections or the command that had no answer, on standard error.
+void ReportUnanswered(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  std::fprintf(stderr, "vornix-info: no answer from %s\n", list.c_str());
 }
 
 int RunSummary(const HostModule& module, bool json) {
-  int worst = kExitOk;
+  std::vector<std::string> unanswered;
   bool first = true;
   if (json) std::printf("{");
   for (const Command& command : kCommands) {
@@ -62,15 +71,65 @@ int RunSummary(const HostModule& module, bool json) {
     if (json) std::printf("%s\"%s\": ", first ? "" : ", ", command.name);
     std::fflush(stdout);
     if (!json) std::printf("== %s ==\n", command.name);
-    int code = command.run(Invocation{&module, {}, json, true});
-    if (code > worst) worst = code;
+    if (command.run(Invocation{&module, {}, json, true}) != kExitOk) {
+      unanswered.push_back(command.name);
+    }
     first = false;
   }
   if (json) std::printf("}\n");
-  return worst == kExitUsage ? kExitUsage : kExitOk;
+  std::fflush(stdout);
+  if (unanswered.empty()) return kExitOk;
+  ReportUnanswered(unanswered);
+  return kExitNoAnswer;
+}
+
+struct Arguments {
+  std::string module_path;
+  bool json = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> words;  // the command and its arguments
+};
+
+// The options may stand anywhere before "--"; --help and --version stand
+// alone. Gives kExitOk, or the usage error's status.
+int ParseArguments(int argc, char** argv, Arguments* out) {
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool option =
+        !options_ended && arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9');
+    if (!option) {
+      out->words.push_back(arg);
+    } else if (arg == "--") {
+      options_ended = true;
+    } else if (arg == "--json") {
+      out->json = true;
+    } else if (arg == "--module") {
+      if (i + 1 == argc) return UsageError("--module needs a path");
+      out->module_path = argv[++i];
+    } else if (arg.rfind("--module=", 0) == 0) {
+      out->module_path = arg.substr(9);
+      if (out->module_path.empty()) return UsageError("--module needs a path");
+    } else if (arg == "--help" || arg == "-h" || arg == "--version") {
+      if (argc != 2) return UsageError(Quoted(arg) + " takes no other arguments");
+      (arg == "--version" ? out->version : out->help) = true;
+    } else {
+      return UsageError("unknown option " + Quoted(arg));
+    }
+  }
+  if (!out->words.empty() && out->words[0] == "help") {
+    if (out->words.size() > 1) return UsageError("help takes no arguments");
+    out->help = true;
+  }
+  return kExitOk;
 }
 
 }  // namespace
+
+std::string Quoted(const std::string& value) {
+  return "'" + value + "'";
+}
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "vornix-info: %s\nTry 'vornix-info --help' for more.\n", message.c_str());
@@ -81,44 +140,38 @@ int UsageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace vornix_info;
-  std::string module_path;
-  bool json = false;
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--json") {
-      json = true;
-    } else if (arg == "--module") {
-      if (i + 1 == argc) return UsageError("--module needs a path");
-      module_path = argv[++i];
-    } else if (arg == "--help" || arg == "-h") {
-      PrintHelp();
-      return kExitOk;
-    } else if (arg == "--version") {
-      std::printf("vornix-info %s\n", VORNIX_VERSION);
-      return kExitOk;
-    } else if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
-      return UsageError("unknown option " + arg);
-    } else {
-      words.push_back(arg);
-    }
+  Arguments arguments;
+  if (int status = ParseArguments(argc, argv, &arguments); status != kExitOk) return status;
+  if (arguments.help) {
+    PrintHelp();
+    return kExitOk;
   }
+  if (arguments.version) {
+    std::printf("vornix-info %s\n", VORNIX_VERSION);
+    return kExitOk;
+  }
+  const std::vector<std::string>& words = arguments.words;
   const Command* chosen = nullptr;
   if (!words.empty()) {
     for (const Command& command : kCommands) {
       if (words[0] == command.name) chosen = &command;
     }
-    if (chosen == nullptr) return UsageError("unknown command " + words[0]);
+    if (chosen == nullptr) return UsageError("unknown command " + Quoted(words[0]));
   }
   HostModule module;
   std::string error;
-  if (!OpenHostModule(module_path, &module, &error)) {
+  if (!OpenHostModule(arguments.module_path, &module, &error)) {
     std::fprintf(stderr, "vornix-info: %s\n", error.c_str());
     return kExitNoAnswer;
   }
-  int code = chosen == nullptr
-                 ? RunSummary(module, json)
-                 : chosen->run(Invocation{&module, {words.begin() + 1, words.end()}, json});
+  int code = kExitOk;
+  if (chosen == nullptr) {
+    code = RunSummary(module, arguments.json);
+  } else {
+    code = chosen->run(Invocation{&module, {words.begin() + 1, words.end()}, arguments.json});
+    std::fflush(stdout);
+    if (code == kExitNoAnswer) ReportUnanswered({chosen->name});
+  }
   CloseHostModule(&module);
   return code;
 }

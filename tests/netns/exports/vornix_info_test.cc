@@ -17,9 +17,13 @@ const std::string kTool = VORNIX_INFO_PATH;
 
 TEST(VornixInfoArguments, BadArgumentsExitWithTwo) {
   const char* cases[] = {
-      "mac 1.2.3",     "mac 256.1.1.1", "mac 1.2.3.4.5",   "mac ''",
-      "mac 01.2.3.4x", "arp",           "arp nothing",     "id 256",
-      "id x",          "list extra",    "no-such-command", "--no-such-flag",
+      "mac 1.2.3",       "mac 256.1.1.1",    "mac 1.2.3.4.5",
+      "mac ''",          "mac 01.2.3.4x",    "arp",
+      "arp nothing",     "id 256",           "id x",
+      "list extra",      "no-such-command",  "--no-such-flag",
+      "--version extra", "--json --version", "--help list",
+      "help extra",      "--module",         "--module=",
+      "-- --json",       "-- --version",
   };
   for (const char* args : cases) {
     EXPECT_EQ(Sh(kTool + " " + args + " >/dev/null 2>&1"), 2) << args;
@@ -31,6 +35,27 @@ TEST(VornixInfoArguments, BadArgumentsExitWithTwo) {
   }
 }
 
+// What the user typed comes back quoted, so blanks and empty values show.
+TEST(VornixInfoArguments, ErrorsQuoteTheValue) {
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"mac 1.2.3", "vornix-info: not an IPv4 address: '1.2.3'\n"},
+      {"mac ''", "vornix-info: not an IPv4 address: ''\n"},
+      {"arp 'a b'", "vornix-info: not an IPv4 address: 'a b'\n"},
+      {"id 256", "vornix-info: not a tag from 0 to 255: '256'\n"},
+      {"nope", "vornix-info: unknown command 'nope'\n"},
+      {"--nope", "vornix-info: unknown option '--nope'\n"},
+      {"--json --version", "vornix-info: '--version' takes no other arguments\n"},
+      {"--module=/no/such/module.so id", "vornix-info: cannot load '/no/such/module.so': "},
+  };
+  for (const Case& c : cases) {
+    std::string said = ShOutput(kTool + " " + c.args + " 2>&1 >/dev/null");
+    EXPECT_EQ(said.rfind(c.says, 0), 0u) << c.args << ": " << said;
+  }
+}
+
 TEST(VornixInfoArguments, HelpAndVersionAnswer) {
   std::string help = ShOutput(kTool + " --help");
   for (const char* part : {"--module PATH", "--json", "--version", "average-mac", "serial",
@@ -38,6 +63,10 @@ TEST(VornixInfoArguments, HelpAndVersionAnswer) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in " << help;
   }
   EXPECT_EQ(ShOutput(kTool + " --version"), "vornix-info " VORNIX_VERSION "\n");
+  // help is a command as well, the same text, needing no module.
+  EXPECT_EQ(ShOutput(kTool + " --module=/no/such/module.so help"), help);
+  EXPECT_EQ(Sh(kTool + " --module=/no/such/module.so help >/dev/null 2>&1"), 0);
+  EXPECT_EQ(ShOutput(kTool + " -h"), help);
 }
 
 class VornixInfoInNamespace : public testing::Test {
@@ -76,6 +105,16 @@ TEST_F(VornixInfoInNamespace, ShowsTheLinkThroughEveryExport) {
   std::string id = Run("id 010");
   ASSERT_GE(id.size(), 27u) << id;
   EXPECT_EQ(id.substr(25, 2), "0A") << id;
+
+  // "--" ends the options, and --module=PATH is --module PATH.
+  EXPECT_EQ(Run("-- mac 0"), "mac of first Ethernet adapter: 02-00-5e-30-00-01\n");
+  EXPECT_EQ(Run("--module=" VORNIX_MODULE " mac 0"), Run("--module " VORNIX_MODULE " mac 0"));
+
+  // With a disk serial the identity holds no average: saying so answers.
+  if (id.find("disk serial") != std::string::npos) {
+    EXPECT_NE(Run("average-mac", &status).find("not shown"), std::string::npos);
+    EXPECT_EQ(status, 0);
+  }
 }
 
 // A module whose disk-serial provider is missing falls back, and the tool
@@ -96,6 +135,27 @@ TEST_F(VornixInfoInNamespace, AModuleWithoutTheDiskProviderIsShownAsItIs) {
   EXPECT_NE(id.find("has not loaded libdiskserial.so"), std::string::npos) << id;
   EXPECT_EQ(ShOutput(in_namespace + "average-mac 2>/dev/null"),
             "average mac: 02-00-5e-30-00-01 (identity bytes 5-10)\n");
+  EXPECT_EQ(Sh(in_namespace + "average-mac >/dev/null 2>&1"), 0);
+  Sh("rm -rf " + dir);
+}
+
+// Without the IP Helper provider the library counts no adapter, as it does
+// on a machine without one; the tool asks the provider which it is, and a
+// section that had no answer makes the exit status 1 and is named.
+TEST_F(VornixInfoInNamespace, AModuleWithoutTheAdapterProviderHasNoAnswer) {
+  std::string dir = ShOutput("mktemp -d");
+  dir.pop_back();
+  ASSERT_EQ(Sh("cp " VORNIX_MODULE " " + dir + "/libVornixDllFun.so.0"), 0);
+  std::string in_namespace = "ip netns exec " + host_.name() + " env LD_LIBRARY_PATH=" + dir + " " +
+                             kTool + " --module=" + dir + "/libVornixDllFun.so.0 ";
+  EXPECT_EQ(ShOutput(in_namespace + "--json list 2>/dev/null"), "null\n");
+  EXPECT_EQ(Sh(in_namespace + "list >/dev/null 2>&1"), 1);
+  std::string said = ShOutput(in_namespace + "list 2>&1 >/dev/null");
+  EXPECT_NE(said.find("vornix-info: no answer from list\n"), std::string::npos) << said;
+  std::string overview = ShOutput(in_namespace + "--json 2>&1 >/dev/null");
+  EXPECT_NE(overview.find("vornix-info: no answer from list, adapters, mac"), std::string::npos)
+      << overview;
+  EXPECT_EQ(Sh(in_namespace + "--json >/dev/null 2>&1"), 1);
   Sh("rm -rf " + dir);
 }
 

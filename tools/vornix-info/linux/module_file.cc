@@ -13,7 +13,7 @@ std::string DefaultModule() {
 
 void* LoadModuleFile(const std::string& path, std::string* error) {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) *error = "cannot load " + path + ": " + dlerror();
+  if (module == nullptr) *error = "cannot load '" + path + "': " + dlerror();
   return module;
 }
 
