@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The reference pages in doc/: each renders through man-db and groff without
-# a warning and passes mandoc's lint; every page they refer to of our own
+# The reference pages in doc/ and vornix-info(1): each renders through
+# man-db and groff without a warning and passes mandoc's lint; every page they refer to of our own
 # exists; and the code in them compiles against the header: the example host
 # of VornixDllFun(3) is linked and run against the build tree's library, the
 # other pages' examples are compiled, and the example provider of
@@ -18,9 +18,9 @@ windows_build=${2:+$(cd "$2" && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-pages=("$root"/doc/*.[37])
-[ ${#pages[@]} -ge 6 ] || fail "expected the reference pages in doc/, found ${#pages[@]}"
-ours=" vornix-info(1) "
+pages=("$root"/doc/*.[37] "$root/tools/vornix-info/vornix-info.1")
+[ ${#pages[@]} -ge 7 ] || fail "expected the reference pages in doc/, found ${#pages[@]}"
+ours=" "
 for page in "${pages[@]}"; do
   name=$(basename "$page")
   ours+="${name%.*}(${name##*.}) "
