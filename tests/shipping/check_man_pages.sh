@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The reference pages in doc/ and vornix-info(1): each renders through
 # man-db and groff without a warning and passes mandoc's lint; every page
-# they refer to of our own exists; and the code in them compiles against the header: the example host
-# of VornixDllFun(3) is linked and run against the build tree's library, the
-# other pages' examples are compiled, and the example provider of
-# vornix-providers(7) is built and answers through GetComputerID.
+# they refer to of our own exists; and the code in them compiles against the
+# header: the example host of VornixDllFun(3) is linked and run against the
+# build tree's library, the other pages' examples are compiled, and the
+# example provider of vornix-providers(7) is built and answers through
+# GetComputerID.
 # Given a Windows build as well, the example host is also built with that
 # build's compiler against its import library and run under Wine beside its
 # DLL.
