@@ -7,29 +7,29 @@
 
 #include <VornixDllFun.h>
 
-/* Adapters may appear between the counting and the filling call; the
- * filling call writes one record per adapter it finds, so room for a few
- * more keeps it inside the array, and a grown count asks again. */
-enum { kSpareRecords = 4, kTries = 3 };
+/* Adapters may appear between the counting and the filling call, and the
+ * filling call writes one record per adapter it finds, whatever the array
+ * holds: room for a few more keeps it inside the array. A count past the
+ * room means records were written beyond the array, into memory this
+ * program uses for something else; that cannot be undone, so stop. */
+enum { kSpareRecords = 4 };
 
 static NameAndMACRecord* ListAdapters(int32_t* count) {
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    int32_t wanted = 0;
-    GetNameAndMAC(NULL, &wanted);
-    if (wanted <= 0) break;
-    int32_t room = wanted + kSpareRecords;
-    NameAndMACRecord* records = calloc((size_t)room, sizeof *records);
-    if (records == NULL) return NULL;
-    int32_t filled = 0;
-    GetNameAndMAC(records, &filled);
-    if (filled <= room) {
-      *count = filled;
-      return records;
-    }
-    free(records);
-  }
+  int32_t wanted = 0;
   *count = 0;
-  return NULL;
+  GetNameAndMAC(NULL, &wanted);
+  if (wanted <= 0) return NULL;
+  int32_t room = wanted + kSpareRecords;
+  NameAndMACRecord* records = calloc((size_t)room, sizeof *records);
+  if (records == NULL) return NULL;
+  int32_t filled = 0;
+  GetNameAndMAC(records, &filled);
+  if (filled > room) {
+    fprintf(stderr, "vornix_host: %d adapters written into room for %d\n", (int)filled, (int)room);
+    abort();
+  }
+  *count = filled;
+  return records;
 }
 
 int main(void) {

@@ -86,3 +86,36 @@ def test_a_count_past_the_spare_records_is_asked_again():
         vornix.adapters(library)
     assert len(library.rooms) == vornix.calls.TRIES
     assert library.rooms == sorted(library.rooms) and library.rooms[0] < library.rooms[-1]
+
+
+OVERRUN_HOST = """
+import ctypes, sys
+import vornix
+
+class OverrunLibrary:
+    # A fill that writes one record more than the array holds, as the real
+    # filling call does when adapters appear between the two calls.
+    def GetNameAndMAC(self, records, count):
+        if records is None:
+            count._obj.value = 1
+            return 1
+        room = len(records)
+        ctypes.memset(ctypes.addressof(records), 0x41, (room + 1) * ctypes.sizeof(records[0]))
+        count._obj.value = room + 1
+        return 1
+
+vornix.adapters(OverrunLibrary())
+print("survived")
+"""
+
+
+def test_a_fill_past_the_array_faults_instead_of_writing_on():
+    import os
+    import signal
+    import subprocess
+    import sys
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, "-c", OVERRUN_HOST], env=env,
+                          capture_output=True, text=True, check=False)
+    assert done.returncode == -signal.SIGSEGV, (done.returncode, done.stdout, done.stderr)
+    assert "survived" not in done.stdout

@@ -5,6 +5,7 @@ import ipaddress
 from dataclasses import dataclass, field
 from typing import List, Optional, Union
 
+from vornix.guarded import guarded_array
 from vornix.library import Library, load_library
 from vornix.records import TEXT_BYTES, ComputerIDRecord, NameAndMACRecord
 
@@ -13,7 +14,9 @@ Address = Union[str, int, ipaddress.IPv4Address]
 
 # The filling call writes one record per adapter it finds, whatever the
 # array holds: room beyond the count keeps adapters that appear between the
-# two calls inside the array; a count past the room is asked again.
+# two calls inside the array, and the array ends at a page without access,
+# so a fill past the room faults at once instead of damaging memory. A
+# count past the room from a library that stops at the room is asked again.
 SPARE_RECORDS = 8
 TRIES = 4
 
@@ -85,18 +88,20 @@ def adapters(library: Optional[Library] = None) -> List[Adapter]:
 
     Counts, then fills an array with spare records, and counts again when
     adapters appeared faster than the spare allows; raises RuntimeError when
-    the count keeps growing.
+    the count keeps growing. The array ends at a page without access: a
+    library that writes past it ends the process with a fault rather than
+    damage Python's memory.
     """
     chosen = library or load_library()
     count = ctypes.c_int32(0)
     chosen.GetNameAndMAC(None, ctypes.byref(count))
     for _ in range(TRIES):
         room = max(count.value, 0) + SPARE_RECORDS
-        records = (NameAndMACRecord * room)()
         filled = ctypes.c_int32(0)
-        chosen.GetNameAndMAC(records, ctypes.byref(filled))
-        if filled.value <= room:
-            return [_adapter(records[i]) for i in range(max(filled.value, 0))]
+        with guarded_array(NameAndMACRecord, room) as records:
+            chosen.GetNameAndMAC(records, ctypes.byref(filled))
+            if filled.value <= room:
+                return [_adapter(records[i]) for i in range(max(filled.value, 0))]
         count = filled  # grew past the room: ask with the larger count
     raise RuntimeError("the adapter count kept growing between the calls")
 
