@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "text/hex_text.h"
+#include "common/hex_text.h"
 
 namespace vornix::adapters {
 namespace {
