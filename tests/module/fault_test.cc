@@ -92,6 +92,20 @@ TEST_F(FaultTest, GetNameAndMACReleasesWhenTheCountFaults) {
   ExpectStillWorking();
 }
 
+// The disk serial is written with the disk-serial provider still loaded;
+// without a serial, the volume serial and the average are written after
+// what they held was given back.
+TEST_F(FaultTest, GetComputerIDReleasesWhenTheRecordFaults) {
+  setenv("VORNIX_FAKE_SERIAL", "12-34", 1);
+  EXPECT_TRUE(Faults([&] { module_.exports().GetComputerID(Untouchable<ComputerIDRecord>(), 7); }));
+  EXPECT_FALSE(IsLoaded("libdiskserial.so"));
+  unsetenv("VORNIX_FAKE_SERIAL");
+  EXPECT_TRUE(Faults([&] { module_.exports().GetComputerID(Untouchable<ComputerIDRecord>(), 7); }));
+  EXPECT_FALSE(IsLoaded("libdiskserial.so"));
+  EXPECT_FALSE(IsLoaded("libiphlpapi.so"));
+  ExpectStillWorking();
+}
+
 TEST_F(FaultTest, GetReMoteIPMACReleasesOnTheWayOut) {
   EXPECT_TRUE(
       Faults([&] { module_.exports().GetReMoteIPMAC(0x0100A8C0, Untouchable<unsigned char>()); }));
