@@ -17,9 +17,13 @@ enum class Outcome {
 
 struct Expectation {
   Outcome outcome;
-  const char*
-      message;  // the one line on standard error, null for none (unused for kAsWithoutFault)
+  // The one line on standard error, null for none (unused for kAsWithoutFault).
+  const char* message;
   const char* why;
+  // Also allowed: the answer as without the fault, where the machine may
+  // hold what the fault took in a second place (a disk whose serial more
+  // than one source shows).
+  bool or_as_without_fault = false;
 };
 
 // The expectation for a fault of kind (a VornixFaultKind) in a call of
