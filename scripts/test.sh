@@ -11,14 +11,16 @@ run_preset() {
   echo "=== $1 ==="
   cmake --preset "$@"
   cmake --build --preset "$1"
-  ctest --preset "$1"
+  ctest --preset "$1" --output-junit "$PWD/build/$1/ctest-junit.xml"
+  scripts/check_skips.py "$1" "build/$1/ctest-junit.xml"  # only skips of tests/allowed_skips.txt
 }
 
 run_preset ci
 echo "=== shipping (Linux) ==="
 tests/shipping/check_linux.sh build/ci
 echo "=== Python package ==="
-VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python
+VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python --junitxml=build/ci/pytest-junit.xml
+scripts/check_skips.py python build/ci/pytest-junit.xml
 run_preset asan
 run_preset tsan
 run_preset fuzz
