@@ -6,8 +6,8 @@
 
 namespace vornix::bench {
 
-// The file, found once by the caller; empty when "/" is on something else
-// (a device-mapper or md layer, tmpfs, overlay).
+// The file, found once by the caller (the disk as util-linux finds it, the
+// file as the tests' helper names it); empty when "/" is not on one disk.
 std::string RootDiskSerialFile();
 
 // Reads the file as a host would read it directly: open, read, close.

@@ -12,7 +12,8 @@ run_preset() {
   echo "=== $1 ==="
   cmake --preset "$@"
   cmake --build --preset "$1"
-  ctest --preset "$1"
+  ctest --preset "$1" --output-junit "$PWD/build/$1/ctest-junit.xml"
+  scripts/check_skips.py "$1" "build/$1/ctest-junit.xml"  # only skips of tests/allowed_skips.txt
 }
 
 run_preset ci
@@ -22,6 +23,7 @@ echo "=== Debian packages ==="
 tests/shipping/check_debian.sh
 echo "=== Python wheel ==="
 tests/shipping/check_wheel.sh build/ci
+scripts/check_skips.py python build/ci/pytest-junit.xml
 run_preset asan
 run_preset tsan
 run_preset fuzz

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/caller_memory.h"
 #include "net/adapter_walk.h"
-#include "net/caller_memory.h"
 #include "release_guard.h"
 
 namespace vornix {
@@ -49,9 +49,11 @@ int GetAverageMAC(const Platform& platform, unsigned char* out) {
     CopyToCaller(out, average.fallback, kOutBytes);
     return 0;
   }
+  unsigned char mac[kOutBytes];
   for (size_t k = 0; k < kOutBytes; ++k) {
-    out[k] = static_cast<unsigned char>(average.sums[k] / average.count);
+    mac[k] = static_cast<unsigned char>(average.sums[k] / average.count);
   }
+  CopyToCaller(out, mac, kOutBytes);
   return 1;
 }
 

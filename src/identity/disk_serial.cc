@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/caller_memory.h"
 #include "core/loaded_library.h"
 #include "core/messages.h"
 #include "release_guard.h"
@@ -62,8 +63,10 @@ int GetDiskSerialID(const Platform& platform, ComputerIDRecord* id, unsigned cha
                          ? serial + kSkippedLength
                          : serial;
   uint64_t value = FoldSerialText(text);
-  id->tag = tag;
-  for (int i = 0; i < 4; ++i) id->number[i] = static_cast<unsigned char>(value >> (8 * i));
+  unsigned char number[4];
+  for (int i = 0; i < 4; ++i) number[i] = static_cast<unsigned char>(value >> (8 * i));
+  CopyToCaller(id->number, number, sizeof number);
+  CopyToCaller(&id->tag, &tag, sizeof tag);
   return 1;
 }
 

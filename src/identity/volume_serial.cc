@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/caller_memory.h"
 #include "release_guard.h"
 
 namespace vornix {
@@ -60,8 +61,10 @@ int GetVolumeSerialID(const Platform& platform, ComputerIDRecord* id, unsigned c
     } while (!found && platform.find_next(platform.context, search.handle, &entry));
   }
   if (!found) return 0;
-  for (int i = 0; i < 4; ++i) id->number[i] = static_cast<unsigned char>(serial >> (24 - 8 * i));
-  id->tag = tag;
+  unsigned char number[4];
+  for (int i = 0; i < 4; ++i) number[i] = static_cast<unsigned char>(serial >> (24 - 8 * i));
+  CopyToCaller(id->number, number, sizeof number);
+  CopyToCaller(&id->tag, &tag, sizeof tag);
   return 1;
 }
 

@@ -1,7 +1,7 @@
 #include "net/adapter_listing.h"
 
+#include "core/caller_memory.h"
 #include "net/adapter_walk.h"
-#include "net/caller_memory.h"
 #include "release_guard.h"
 
 namespace vornix {
@@ -42,7 +42,7 @@ int GetNameAndMAC(const Platform& platform, NameAndMACRecord* records, int32_t* 
     ++n;
     return true;
   });
-  *count = n;
+  CopyToCaller(count, &n, sizeof n);
   return 1;
 }
 

@@ -5,7 +5,7 @@
 #include "core/loaded_library.h"
 #include "core/messages.h"
 #include "core/report_failure.h"
-#include "net/caller_memory.h"
+#include "core/caller_memory.h"
 #include "net/iphlpapi_binding.h"
 #include "release_guard.h"
 

@@ -16,6 +16,14 @@
 //      host still releases. Its shape is checked at the end of this file;
 //   3. entry points that keep the library interface's signature, even when
 //      the library itself was built another way (see resolve).
+//
+// In return the core writes into memory the caller owns (records, buffers,
+// counts) only through CopyToCaller (core/caller_memory.h), inside the
+// scope of the ReleaseGuard of what the call holds: the stores of the
+// module's own code, never a C library call, so that a fault in such a
+// write (an invalid pointer from the host) passes on to the host through
+// frames that release on the way, on Windows through the guard's SEH
+// record and on Linux through the unwind tables of -fnon-call-exceptions.
 #pragma once
 
 #include <cstddef>

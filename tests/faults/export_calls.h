@@ -1,5 +1,5 @@
 // The four exports as the fault test calls them, from memory filled with
-// a known pattern, and what each may answer when a fault hits it.
+// a known pattern, and their answers.
 #pragma once
 
 #include <cstddef>
@@ -38,12 +38,9 @@ struct References {
   unsigned char peer_mac[6];              // the peer's link
 };
 
-// "" when answer and the message lines (standard error, no display) are an
-// outcome that the exports' contract allows under a fault of the platform;
-// else what is wrong. disk_provider_fault: the fault hit inside the
-// disk-serial provider, which must then answer as without it.
-std::string JudgeFaulted(Export which, const Answer& answer, const std::vector<std::string>& lines,
-                         const References& references, bool disk_provider_fault);
+// The answer of a call of which that failed: the caller's memory as it
+// was (GetNameAndMAC: 1, with count 0 and no record).
+Answer FailureAnswer(Export which);
 
 // A printable form of answer.
 std::string Describe(const Answer& answer);

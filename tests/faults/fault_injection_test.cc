@@ -2,9 +2,10 @@
 // at each point where the platform can fail it: the nth allocation, open,
 // socket, dlopen or iconv_open, for n from 1 until the call meets no
 // fault, on the export's first call in a process (cold) and on a later one
-// (warm). At every point: no crash, an outcome and messages that the
-// contract allows, the next call answering as if nothing had happened,
-// and nothing left behind (descriptors, mappings, heap).
+// (warm). At every point: no crash, the outcome and message named for
+// that fault by where it hit and what it asked for (fault_outcomes.cc; a
+// point no rule names fails), the next call answering as if nothing had
+// happened, and nothing left behind (descriptors, mappings, heap).
 //
 // The host runs in a network namespace made here, with one veth link to a
 // peer namespace, so the adapters and the ARP target are known. What may
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "fault_outcomes.h"
 #include "fault_point.h"
 #include "fault_shim.h"
 #include "netns.h"
@@ -162,18 +164,15 @@ class FaultInjection : public ::testing::TestWithParam<Export> {
     std::string where = std::string(ExportName(plan.which)) +
                         (plan.mode == Mode::kCold ? " cold" : " warm") + ", call " +
                         std::to_string(plan.nth) + " of its kind failed" +
-                        (report.site.empty() ? "" : " (from " + report.site + ")");
-    bool disk_provider = report.site.find("libdiskserial") != std::string::npos;
-    std::string verdict =
-        JudgeFaulted(plan.which, report.faulted, report.faulted_lines, references_,
-                     disk_provider && plan.kind == kVornixFaultAllocation);
-    // With a provider missing, the same answer must come with the same
-    // message: a fault must neither lose it nor garble it.
-    if (plan.refuse_dlopen != nullptr && report.faulted == references_.normal &&
-        report.faulted_lines != reference_lines_) {
-      verdict = "the message was lost or changed";
-    }
-    EXPECT_EQ(verdict, "") << where << ": " << Describe(report.faulted);
+                        (report.site.empty() ? "" : " (from " + report.site + ")") +
+                        (report.detail.empty() ? "" : " asking for " + report.detail);
+    const Expectation* expectation = ExpectationFor(
+        plan.which, plan.kind, plan.refuse_dlopen != nullptr, report.site, report.detail);
+    std::string verdict = expectation == nullptr
+                              ? std::string("no outcome is named for a fault here")
+                              : JudgeFaulted(plan.which, report.faulted, report.faulted_lines,
+                                             references_, *expectation);
+    EXPECT_EQ(verdict, "") << where;
     EXPECT_EQ(report.clean, references_.normal)
         << where << ": the next call answered " << Describe(report.clean);
     EXPECT_EQ(report.clean_lines, reference_lines_) << where << ": the next call's messages";

@@ -17,6 +17,7 @@ struct Wire {
   uint64_t calls;
   bool met;
   char site[256];
+  char detail[256];
   Answer faulted, clean;
   ProcessState at_start, before, after_fault, after_clean, after_rebuild;
   size_t fault_begin, fault_end, clean_end;  // offsets into messages
@@ -92,6 +93,7 @@ void RunChild(const Exports& exports, const Shim& shim, const PointPlan& plan, i
   wire.faulted = CallExport(exports, plan.which, plan.peer);
   wire.calls = shim.disarm();
   void* site = shim.site();
+  std::strncpy(wire.detail, shim.detail(), sizeof wire.detail - 1);
   DrainDlerror();
   wire.after_fault = TakeProcessState();
   wire.fault_end = StderrOffset();
@@ -149,6 +151,7 @@ Shim FindShim() {
   shim.site = reinterpret_cast<decltype(shim.site)>(dlsym(RTLD_DEFAULT, "vornix_fault_site"));
   shim.refuse_dlopen = reinterpret_cast<decltype(shim.refuse_dlopen)>(
       dlsym(RTLD_DEFAULT, "vornix_fault_refuse_dlopen"));
+  shim.detail = reinterpret_cast<decltype(shim.detail)>(dlsym(RTLD_DEFAULT, "vornix_fault_detail"));
   return shim;
 }
 
@@ -180,6 +183,7 @@ PointReport RunPoint(const Exports& exports, const Shim& shim, const PointPlan& 
   report.calls = wire.calls;
   report.met = wire.met;
   report.site = wire.site;
+  report.detail = wire.detail;
   report.faulted = wire.faulted;
   report.clean = wire.clean;
   report.faulted_lines = Lines(wire, wire.fault_begin, wire.fault_end);

@@ -20,7 +20,8 @@ struct Shim {
   uint64_t (*disarm)() = nullptr;
   void* (*site)() = nullptr;
   void (*refuse_dlopen)(const char* text) = nullptr;
-  bool ok() const { return arm && disarm && site && refuse_dlopen; }
+  const char* (*detail)() = nullptr;
+  bool ok() const { return arm && disarm && site && refuse_dlopen && detail; }
 };
 Shim FindShim();
 
@@ -48,6 +49,7 @@ struct PointReport {
   uint64_t calls = 0;     // calls of the kind the faulted call made
   bool met = false;       // the nth call happened, and failed
   std::string site;       // the object the failed call came from
+  std::string detail;     // what it asked for (the shim's vornix_fault_detail)
   Answer faulted, clean;  // the faulted call, and the one after it
   std::vector<std::string> faulted_lines, clean_lines;  // their stderr lines
   ProcessState at_start;                                // as forked, before any call

@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <stdarg.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/socket.h>
 
@@ -31,6 +32,9 @@ std::atomic<uint64_t> calls{0};
 std::atomic<uint64_t> failing_call{0};
 std::atomic<void*> fault_site{nullptr};
 std::atomic<const char*> refused_name{nullptr};
+// What the failed call asked for (a file name, a size), for the test to
+// tell one point from another.
+char fault_detail[256];
 // Blocks handed out and not yet given back, by whoever asked: an exact
 // count, where the allocator's own statistics depend on the history of
 // the heap (a block shrunk in place keeps its spare bytes).
@@ -53,6 +57,17 @@ bool ShouldFail(int kind, void* from) {
   uint64_t number = calls.fetch_add(1) + 1;
   if (number != failing_call.load()) return false;
   fault_site.store(from);
+  fault_detail[0] = '\0';
+  return true;
+}
+
+// ShouldFail, and the failed call's detail.
+bool ShouldFail(int kind, void* from, const char* detail) {
+  if (!ShouldFail(kind, from)) return false;
+  if (detail != nullptr) {
+    strncpy(fault_detail, detail, sizeof fault_detail - 1);
+    fault_detail[sizeof fault_detail - 1] = '\0';
+  }
   return true;
 }
 
@@ -99,6 +114,7 @@ __attribute__((visibility("default"))) void vornix_fault_arm(int kind, uint64_t 
   calls.store(0);
   failing_call.store(nth);
   fault_site.store(nullptr);
+  fault_detail[0] = '\0';
   armed_kind.store(kind);
 }
 
@@ -109,6 +125,10 @@ __attribute__((visibility("default"))) uint64_t vornix_fault_disarm(void) {
 
 __attribute__((visibility("default"))) void* vornix_fault_site(void) {
   return fault_site.load();
+}
+
+__attribute__((visibility("default"))) const char* vornix_fault_detail(void) {
+  return fault_detail;
 }
 
 __attribute__((visibility("default"))) int64_t vornix_fault_live_blocks(void) {
@@ -189,7 +209,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0))) return FailOpen();
+  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0), path)) return FailOpen();
   static auto next = Next<int (*)(const char*, int, ...)>("open");
   return next(path, flags, mode);
 }
@@ -199,7 +219,7 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0))) return FailOpen();
+  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0), path)) return FailOpen();
   static auto next = Next<int (*)(const char*, int, ...)>("open64");
   return next(path, flags, mode);
 }
@@ -209,7 +229,7 @@ int openat(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0))) return FailOpen();
+  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0), path)) return FailOpen();
   static auto next = Next<int (*)(int, const char*, int, ...)>("openat");
   return next(directory, path, flags, mode);
 }
@@ -219,25 +239,27 @@ int openat64(int directory, const char* path, int flags, ...) {
   va_start(arguments, flags);
   mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0))) return FailOpen();
+  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0), path)) return FailOpen();
   static auto next = Next<int (*)(int, const char*, int, ...)>("openat64");
   return next(directory, path, flags, mode);
 }
 
 int __open_2(const char* path, int flags) {
-  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0))) return FailOpen();
+  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0), path)) return FailOpen();
   static auto next = Next<int (*)(const char*, int)>("__open_2");
   return next(path, flags);
 }
 
 int __openat_2(int directory, const char* path, int flags) {
-  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0))) return FailOpen();
+  if (ShouldFail(kVornixFaultOpen, __builtin_return_address(0), path)) return FailOpen();
   static auto next = Next<int (*)(int, const char*, int)>("__openat_2");
   return next(directory, path, flags);
 }
 
 int socket(int domain, int type, int protocol) {
-  if (ShouldFail(kVornixFaultSocket, __builtin_return_address(0))) {
+  char detail[48];
+  snprintf(detail, sizeof detail, "domain %d type %d", domain, type & 0xF);
+  if (ShouldFail(kVornixFaultSocket, __builtin_return_address(0), detail)) {
     errno = EMFILE;
     return -1;
   }
@@ -248,13 +270,13 @@ int socket(int domain, int type, int protocol) {
 void* dlopen(const char* file, int mode) {
   const char* refused = refused_name.load();
   if (file != nullptr && refused != nullptr && strstr(file, refused) != nullptr) return nullptr;
-  if (ShouldFail(kVornixFaultDlopen, __builtin_return_address(0))) return nullptr;
+  if (ShouldFail(kVornixFaultDlopen, __builtin_return_address(0), file)) return nullptr;
   static auto next = Next<void* (*)(const char*, int)>("dlopen");
   return next(file, mode);
 }
 
 iconv_t iconv_open(const char* to, const char* from) {
-  if (ShouldFail(kVornixFaultIconvOpen, __builtin_return_address(0))) {
+  if (ShouldFail(kVornixFaultIconvOpen, __builtin_return_address(0), from)) {
     errno = EMFILE;
     return reinterpret_cast<iconv_t>(-1);
   }

@@ -25,6 +25,10 @@ typedef uint64_t (*VornixFaultDisarmFn)(void);
 // Where the failed call came from (a return address), or null when none
 // failed.
 typedef void* (*VornixFaultSiteFn)(void);
+// What the failed call asked for: the file of an open or dlopen, the
+// domain and type of a socket, the source encoding of an iconv_open;
+// empty for an allocation or when none failed.
+typedef const char* (*VornixFaultDetailFn)(void);
 // The blocks handed out by the allocation functions and not yet freed.
 typedef int64_t (*VornixFaultLiveBlocksFn)(void);
 // dlopen of a name that contains text fails every time (null: none).

@@ -92,6 +92,26 @@ TEST_F(FaultTest, GetNameAndMACReleasesWhenTheCountFaults) {
   ExpectStillWorking();
 }
 
+// The disk serial is written with the disk-serial provider still loaded.
+// (One fault a process: a ThreadSanitizer build takes a second as fatal.)
+TEST_F(FaultTest, GetComputerIDReleasesWhenTheDiskSerialFaults) {
+  setenv("VORNIX_FAKE_SERIAL", "12-34", 1);
+  EXPECT_TRUE(Faults([&] { module_.exports().GetComputerID(Untouchable<ComputerIDRecord>(), 7); }));
+  EXPECT_FALSE(IsLoaded("libdiskserial.so"));
+  unsetenv("VORNIX_FAKE_SERIAL");
+  ExpectStillWorking();
+}
+
+// Without a disk serial, the volume serial (or, on a root without one, the
+// average) is written after what it came from was given back.
+TEST_F(FaultTest, GetComputerIDReleasesWhenTheFallbackFaults) {
+  unsetenv("VORNIX_FAKE_SERIAL");
+  EXPECT_TRUE(Faults([&] { module_.exports().GetComputerID(Untouchable<ComputerIDRecord>(), 7); }));
+  EXPECT_FALSE(IsLoaded("libdiskserial.so"));
+  EXPECT_FALSE(IsLoaded("libiphlpapi.so"));
+  ExpectStillWorking();
+}
+
 TEST_F(FaultTest, GetReMoteIPMACReleasesOnTheWayOut) {
   EXPECT_TRUE(
       Faults([&] { module_.exports().GetReMoteIPMAC(0x0100A8C0, Untouchable<unsigned char>()); }));

@@ -1,6 +1,6 @@
 // The mount table's lines, as the volume serial source and the disk-serial
 // provider both read them, and the fixed-buffer line reader under them.
-#include "mount_table.h"
+#include "common/mount_table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "line_reader.h"
-#include "owned_fd.h"
+#include "common/line_reader.h"
+#include "common/owned_fd.h"
 
 namespace vornix::linux_platform {
 namespace {

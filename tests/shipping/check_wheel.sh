@@ -36,5 +36,6 @@ echo "ok: $(basename "$wheel") installs into a fresh venv and lists the adapters
 # looked up after the venv's own packages.
 env -u VORNIX_LIBRARY -u LD_LIBRARY_PATH VORNIX_TEST_INSTALLED=1 VORNIX_INFO="$build/lib/vornix-info" \
   venv/bin/python -c 'import sys; sys.path.append("/usr/lib/python3/dist-packages"); import pytest
-sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", sys.argv[1]]))' "$root/python/tests"
+sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "--junitxml", sys.argv[2], sys.argv[1]]))' \
+  "$root/python/tests" "$build/pytest-junit.xml"
 echo "ok: the package's tests pass against the wheel's install"

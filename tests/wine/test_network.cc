@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "text/hex_text.h"
+#include "common/hex_text.h"
 
 namespace vornix::wine_test {
 namespace {

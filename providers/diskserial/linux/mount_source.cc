@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "line_reader.h"
-#include "mount_table.h"
-#include "owned_fd.h"
+#include "common/line_reader.h"
+#include "common/mount_table.h"
+#include "common/owned_fd.h"
 #include "sysfs_files.h"
 
 namespace vornix::diskserial {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "line_reader.h"
-#include "owned_fd.h"
+#include "common/line_reader.h"
+#include "common/owned_fd.h"
 #include "sysfs_files.h"
 
 namespace vornix::diskserial {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "owned_fd.h"
+#include "common/owned_fd.h"
 #include "serial_text.h"
 
 namespace vornix::diskserial {

@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 
 #include "elf_extent.h"
-#include "library_name.h"
+#include "common/library_name.h"
 #include "platform/os.h"
 
 namespace vornix::os {

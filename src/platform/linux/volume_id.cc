@@ -16,9 +16,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "line_reader.h"
-#include "mount_table.h"
-#include "owned_fd.h"
+#include "common/line_reader.h"
+#include "common/mount_table.h"
+#include "common/owned_fd.h"
 
 namespace vornix::linux_platform {
 namespace {

@@ -3,10 +3,9 @@
 
 #include <cstddef>
 
-namespace vornix::win32 {
+#include "common/module_folder.h"
 
-// Room for a path; longer ones are refused rather than cut.
-inline constexpr size_t kPathChars = 1024;
+namespace vornix::win32 {
 
 // "<folder of this module>\file_name" into path; false when it does not fit.
 bool BesideModulePath(const char* file_name, wchar_t* path, size_t room);

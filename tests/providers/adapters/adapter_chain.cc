@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "text/hex_text.h"
+#include "common/hex_text.h"
 #include "vornix/iphlpapi.h"
 
 namespace vornix::test {

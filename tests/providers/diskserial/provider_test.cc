@@ -3,18 +3,16 @@
 #include <dlfcn.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "root_disk.h"
 #include "vornix/diskserial.h"
 
 namespace {
@@ -59,47 +57,24 @@ class ProviderTest : public ::testing::Test {
   GetSerialNumberFn get_serial_ = nullptr;
 };
 
-std::string Trimmed(const std::string& raw) {
-  size_t begin = raw.find_first_not_of(" \t\n\r");
-  if (begin == std::string::npos) return "";
-  return raw.substr(begin, raw.find_last_not_of(" \t\n\r") - begin + 1);
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return Trimmed(text.str());
-}
-
-// The kernel's own serial file of the plain disk (or partition of one)
-// under "/", or "" when "/" is on a layered or anonymous device, or the
-// disk has no such file.
-std::string KernelSerialOfRootDisk() {
-  struct stat root;
-  if (stat("/", &root) != 0 || major(root.st_dev) == 0) return "";
-  std::string link = "/sys/dev/block/" + std::to_string(major(root.st_dev)) + ":" +
-                     std::to_string(minor(root.st_dev));
-  char resolved[PATH_MAX];
-  if (realpath(link.c_str(), resolved) == nullptr) return "";
-  std::string disk = resolved;
-  if (access((disk + "/partition").c_str(), F_OK) == 0) disk = disk.substr(0, disk.rfind('/'));
-  if (disk.rfind("/sys/devices/virtual/", 0) == 0) return "";
-  for (const char* file : {"/serial", "/device/serial"}) {
-    std::string text = ReadText(disk + file);
-    if (!text.empty()) return text.substr(0, 49);
-  }
-  return "";
-}
-
-TEST_F(ProviderTest, DriveZeroIsTheKernelsSerialOfTheRootDisk) {
-  std::string expected = KernelSerialOfRootDisk();
-  if (expected.empty()) GTEST_SKIP() << "this machine exposes no plain serial file for /";
+// Drive 0 is the disk under "/" as util-linux finds it, with the serial
+// that lsblk or the disk's own sysfs file shows, cut to 49 characters.
+TEST_F(ProviderTest, DriveZeroIsTheSerialOfTheRootDisk) {
+  std::optional<vornix::testing::RootDisk> disk = vornix::testing::FindRootDisk();
+  if (!disk) GTEST_SKIP() << "/ is not on one disk here";
+  if (disk->serial.empty())
+    GTEST_SKIP() << "the disk under / (" << disk->name << ") shows no serial";
+  std::string expected = disk->serial.substr(0, 49);
   std::string text;
   int32_t answer = Call(0, &text);
   ASSERT_GT(answer, 0);
   EXPECT_EQ(text, expected);
   EXPECT_EQ(static_cast<size_t>(answer), text.size());
+  auto describe = reinterpret_cast<DescribeSerialNumberFn>(dlsym(library_, "DescribeSerialNumber"));
+  ASSERT_NE(describe, nullptr);
+  VornixSerialOrigin origin = {};
+  ASSERT_EQ(describe(0, &origin), 1);
+  EXPECT_EQ(std::string(origin.disk), disk->name);
 }
 
 TEST_F(ProviderTest, MissingDrivesFailWithoutWriting) {

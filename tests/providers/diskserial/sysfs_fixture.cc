@@ -1,27 +1,12 @@
 #include "sysfs_fixture.h"
 
-#include <ftw.h>
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fstream>
+#include <string>
 
 namespace vornix::diskserial::testing {
 namespace {
 
-void MakeDirectories(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    mkdir(path.substr(0, slash).c_str(), 0755);
-  }
-  mkdir(path.c_str(), 0755);
-}
+using ::vornix::testing::FileTree;
 
-std::string Parent(const std::string& path) {
-  return path.substr(0, path.rfind('/'));
-}
 std::string Name(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
@@ -29,33 +14,23 @@ std::string Name(const std::string& path) {
 }  // namespace
 
 SysfsFixture::SysfsFixture() {
-  char pattern[] = "/tmp/vornix-sysfs-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  root_ = pattern;
-  sysfs_ = root_ + "/sys";
-  mountinfo_ = root_ + "/mountinfo";
-  udev_data_ = root_ + "/udev";
+  const std::string& root = tree_.root();
+  sysfs_ = root + "/sys";
+  mountinfo_ = root + "/mountinfo";
+  udev_data_ = root + "/udev";
   files_ = {sysfs_.c_str(), mountinfo_.c_str(), udev_data_.c_str()};
   for (const char* dir : {"/block", "/class/block", "/dev/block", "/devices/virtual/block"}) {
-    MakeDirectories(sysfs_ + dir);
+    FileTree::MakeDirectories(sysfs_ + dir);
   }
-  MakeDirectories(udev_data_);
-}
-
-SysfsFixture::~SysfsFixture() {
-  nftw(
-      root_.c_str(), [](const char* path, const struct stat*, int, FTW*) { return remove(path); },
-      16, FTW_DEPTH | FTW_PHYS);
+  FileTree::MakeDirectories(udev_data_);
 }
 
 void SysfsFixture::Write(const std::string& path, const std::string& content) {
-  MakeDirectories(Parent(path));
-  std::ofstream(path, std::ios::binary) << content;
+  FileTree::Write(path, content);
 }
 
 void SysfsFixture::Link(const std::string& path, const std::string& target) {
-  MakeDirectories(Parent(path));
-  if (symlink(target.c_str(), path.c_str()) != 0) ADD_FAILURE() << "symlink " << path;
+  FileTree::Link(path, target);
 }
 
 void SysfsFixture::Register(const std::string& dir, const std::string& dev, bool whole_disk) {
@@ -68,7 +43,7 @@ void SysfsFixture::Register(const std::string& dir, const std::string& dev, bool
 std::string SysfsFixture::AddDisk(const std::string& device_path, const std::string& dev,
                                   bool removable) {
   std::string dir = sysfs_ + "/" + device_path;
-  MakeDirectories(dir);
+  FileTree::MakeDirectories(dir);
   Write(dir + "/removable", removable ? "1\n" : "0\n");
   Register(dir, dev, true);
   return dir;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "file_tree.h"
 #include "system_files.h"
 
 namespace vornix::diskserial::testing {
@@ -12,7 +13,6 @@ namespace vornix::diskserial::testing {
 class SysfsFixture {
  public:
   SysfsFixture();
-  ~SysfsFixture();
   SysfsFixture(const SysfsFixture&) = delete;
   SysfsFixture& operator=(const SysfsFixture&) = delete;
 
@@ -38,7 +38,7 @@ class SysfsFixture {
  private:
   void Register(const std::string& dir, const std::string& dev, bool whole_disk);
 
-  std::string root_;
+  ::vornix::testing::FileTree tree_;
   std::string sysfs_, mountinfo_, udev_data_;  // what files_ points to
   SystemFiles files_;
 };

@@ -4,16 +4,19 @@
 
 #include <cstring>
 
+#include "common/module_folder.h"
+
 namespace vornix_info {
 namespace {
 
-// The folder that holds the loaded module, with a trailing separator.
-std::string ModuleFolder(const HostModule& module) {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(static_cast<HMODULE>(module.handle), path, sizeof path);
-  if (length == 0 || length >= sizeof path) return {};
-  std::string text(path, length);
-  return text.substr(0, text.find_last_of("\\/") + 1);
+// A wide path as UTF-8, for showing it.
+std::string Utf8(const wchar_t* text) {
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 1) return {};
+  std::string utf8(static_cast<size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), bytes, nullptr, nullptr);
+  utf8.pop_back();  // the NUL
+  return utf8;
 }
 
 }  // namespace
@@ -27,11 +30,20 @@ bool OpenProviderLibrary(const HostModule& module, const char* file_name, Provid
     handle = LoadLibraryExA(file_name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     library->path = file_name;
   } else {
-    library->path = ModuleFolder(module) + file_name;
-    handle = LoadLibraryExA(library->path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // The module's own rule, wide: a folder outside the ANSI code page
+    // works as well.
+    wchar_t path[vornix::win32::kPathChars];
+    if (!vornix::win32::PathBesideModule(module.handle, file_name, path,
+                                         sizeof path / sizeof *path)) {
+      *error = std::string("no path beside the module for ") + file_name;
+      return false;
+    }
+    library->path = Utf8(path);
+    handle = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   if (handle == nullptr) {
-    *error = "cannot load " + library->path + ": error " + std::to_string(GetLastError());
+    DWORD failure = GetLastError();
+    *error = "cannot load " + library->path + ": error " + std::to_string(failure);
     return false;
   }
   library->handle = handle;

@@ -7,8 +7,6 @@
 #include <net/if_arp.h>
 #include <sys/ioctl.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "sysfs_link.h"
@@ -38,24 +36,6 @@ bool OpenHardwareDatabase(DescriptionSources* sources) {
   return sources->hwdb != nullptr;
 }
 
-// The key the hardware database knows the link's PCI or USB parent by.
-std::string ParentModalias(udev_device* device) {
-  udev_device* pci = udev_device_get_parent_with_subsystem_devtype(device, "pci", nullptr);
-  if (pci != nullptr) {
-    const char* modalias = udev_device_get_sysattr_value(pci, "modalias");
-    return modalias != nullptr ? modalias : "";
-  }
-  udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
-  if (usb == nullptr) return {};
-  const char* vendor = udev_device_get_sysattr_value(usb, "idVendor");
-  const char* product = udev_device_get_sysattr_value(usb, "idProduct");
-  if (vendor == nullptr || product == nullptr) return {};
-  char key[32];
-  std::snprintf(key, sizeof key, "usb:v%04lXp%04lX", std::strtoul(vendor, nullptr, 16),
-                std::strtoul(product, nullptr, 16));
-  return key;
-}
-
 std::string LookUpModel(DescriptionSources* sources, const std::string& modalias) {
   udev_list_entry* entry = udev_hwdb_get_properties_list_entry(sources->hwdb, modalias.c_str(), 0);
   for (; entry != nullptr; entry = udev_list_entry_get_next(entry)) {
@@ -68,14 +48,11 @@ std::string LookUpModel(DescriptionSources* sources, const std::string& modalias
 
 // The model from the hardware database, for a link sysfs shows as ours.
 std::string ModelName(const LinkRecord& link, DescriptionSources* sources) {
+  std::string modalias = SysfsBusModalias(link, sources->sysfs);
+  if (modalias.empty()) return {};
+  if (sources->look_up_model != nullptr) return sources->look_up_model(modalias.c_str());
   if (!OpenHardwareDatabase(sources)) return {};
-  udev_device* device =
-      udev_device_new_from_subsystem_sysname(sources->udev_context, "net", link.name);
-  if (device == nullptr) return {};
-  std::string modalias = ParentModalias(device);
-  std::string model = modalias.empty() ? std::string() : LookUpModel(sources, modalias);
-  udev_device_unref(device);
-  return model;
+  return LookUpModel(sources, modalias);
 }
 
 }  // namespace
@@ -98,9 +75,10 @@ uint32_t AdapterTypeFor(uint16_t hardware_type, bool wireless) {
 AdapterFacts DescribeAdapter(const LinkRecord& link, DescriptionSources* sources) {
   // Software links (those with a kind) have no device behind them, and
   // sysfs may show another namespace's device of the same name.
-  bool hardware = link.kind[0] == '\0' && SysfsShowsLink(link);
+  bool hardware = link.kind[0] == '\0' && SysfsShowsLink(link, sources->sysfs);
   AdapterFacts facts;
-  facts.type = AdapterTypeFor(link.hardware_type, hardware && SysfsLinkIsWireless(link));
+  facts.type =
+      AdapterTypeFor(link.hardware_type, hardware && SysfsLinkIsWireless(link, sources->sysfs));
   if (hardware) facts.description = ModelName(link, sources);
   if (facts.description.empty()) facts.description = DriverName(link, sources);
   if (facts.description.empty()) facts.description = link.kind;

@@ -1,4 +1,6 @@
-// Writing into memory that the caller owns.
+// Writing into memory that the caller owns. Every write of the core into a
+// caller's record, buffer or count goes through CopyToCaller (platform.h
+// makes that part of the contract).
 #pragma once
 
 #include <cstddef>

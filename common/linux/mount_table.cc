@@ -1,4 +1,4 @@
-#include "mount_table.h"
+#include "common/mount_table.h"
 
 #include <charconv>
 

@@ -1,3 +1,7 @@
+// The one rule for the shared object a library name stands for, used by
+// the Linux layer to load providers and by vornix-info to find the copy the
+// module loaded (the tool builds this file itself, as it links no library
+// code).
 #pragma once
 
 #include <cstddef>

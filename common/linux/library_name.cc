@@ -1,4 +1,4 @@
-#include "library_name.h"
+#include "common/library_name.h"
 
 #include <cstdio>
 #include <cstring>

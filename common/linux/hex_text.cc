@@ -1,4 +1,4 @@
-#include "text/hex_text.h"
+#include "common/hex_text.h"
 
 namespace vornix {
 
