@@ -24,7 +24,9 @@ if(WIN32)
   endif()
   install(FILES $<TARGET_FILE:diskserial> DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(TARGETS vornix-info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES README.md LICENSE DESTINATION .)
+  # Once at the top of the zip, beside the x86/ and x64/ folders
+  # (cmake/packaging.cmake).
+  install(FILES README.md LICENSE DESTINATION . COMPONENT vornix_top)
 else()
   install(TARGETS VornixDllFun EXPORT VornixDllFunTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
-# sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
-# Wine; then what a user gets: the installed layouts, the .deb and the zip,
+# sanitizer builds, short runs of the fuzz targets, and the 32-bit and 64-bit
+# Windows DLLs under Wine; then what a user gets: the installed layouts, the .deb and the zip,
 # and hosts built against an installed prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +22,8 @@ VORNIX_LIBRARY="$PWD/build/ci/lib/libVornixDllFun.so.0" pytest-3 -q python
 run_preset asan
 run_preset tsan
 run_preset fuzz
-# The Wine namespace test compares its answers with the Linux build above.
+# The Wine namespace tests compare their answers with the Linux build above.
 run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
+run_preset windows-x64 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 echo "=== shipping (Windows) ==="
-tests/shipping/check_windows.sh build/windows-x86
+tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
