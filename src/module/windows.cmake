@@ -29,3 +29,5 @@ add_custom_command(
   COMMENT "MSVC import library VornixDllFun.lib"
   VERBATIM)
 add_custom_target(VornixDllFun_msvc_import_lib ALL DEPENDS ${vornix_msvc_import_lib})
+
+vornix_version_resource(VornixDllFun "Machine identity and network adapters for host applications")
