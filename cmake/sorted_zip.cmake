@@ -1,9 +1,15 @@
 # Run by cpack after it made the zip: makes it again from the same staged
-# files, in sorted order and with every file dated at SOURCE_DATE_EPOCH (the
-# last commit's time, as configured), so that the same commit gives the same
-# bytes in any folder. Folders are left implicit in their files' names.
-if(NOT CPACK_VORNIX_SOURCE_DATE_EPOCH STREQUAL "")
-  set(ENV{SOURCE_DATE_EPOCH} ${CPACK_VORNIX_SOURCE_DATE_EPOCH})
+# files, in sorted order and with every file dated at SOURCE_DATE_EPOCH
+# (when unset, the time of the source tree's last commit, read now), so that
+# the same commit gives the same bytes in any folder. Folders are left
+# implicit in their files' names.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY ${CPACK_VORNIX_SOURCE_DIR}
+                  OUTPUT_VARIABLE vornix_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT vornix_epoch STREQUAL "")
+    set(ENV{SOURCE_DATE_EPOCH} ${vornix_epoch})
+  endif()
 endif()
 string(TIMESTAMP vornix_date "%Y-%m-%d %H:%M:%S UTC" UTC)
 get_filename_component(vornix_stage_parent ${CPACK_TEMPORARY_DIRECTORY} DIRECTORY)

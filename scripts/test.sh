@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
 # sanitizer builds, short runs of the fuzz targets, and the 32-bit and 64-bit
-# Windows DLLs under Wine; then what a user gets: the installed layouts, the .deb and the zip,
-# and hosts built against an installed prefix.
+# Windows DLLs under Wine; then what a user gets: the installed layouts, the
+# .deb and the zip, hosts built against an installed prefix, and the same
+# bytes from a second build of what ships.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows
@@ -27,3 +28,5 @@ run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 run_preset windows-x64 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
+echo "=== the same bytes from a second build ==="
+tests/shipping/check_reproducible.sh build/second ci windows-x86 windows-x64
