@@ -1,5 +1,5 @@
-// Compiled once per level, with VORNIX_GUARD_LEVEL set to its name (O2); each
-// copy lives in a namespace of its own.
+// Compiled once per level, with VORNIX_GUARD_LEVEL set to its name (O2); the
+// functions of each copy are local to its object.
 #include "guarded_calls.h"
 
 #include <windows.h>
@@ -12,36 +12,34 @@
 #define VORNIX_TEXT(a) VORNIX_TEXT2(a)
 
 namespace vornix::wine_test {
-namespace VORNIX_JOIN(level_, VORNIX_GUARD_LEVEL) {
-  namespace {
+namespace {
 
-  __attribute__((noinline)) void GuardedWrite(void* argument) {
-    auto* scope = static_cast<GuardedScope*>(argument);
-    ReleaseGuard guard(scope->release_inner, scope->state);
-    *scope->target = 1;
-  }
+__attribute__((noinline)) void GuardedWrite(void* argument) {
+  auto* scope = static_cast<GuardedScope*>(argument);
+  ReleaseGuard guard(scope->release_inner, scope->state);
+  *scope->target = 1;
+}
 
-  __attribute__((noinline)) void NestedGuardedWrite(void* argument) {
-    auto* scope = static_cast<GuardedScope*>(argument);
-    ReleaseGuard outer(scope->release_outer, scope->state);
-    GuardedWrite(scope);
-  }
+__attribute__((noinline)) void NestedGuardedWrite(void* argument) {
+  auto* scope = static_cast<GuardedScope*>(argument);
+  ReleaseGuard outer(scope->release_outer, scope->state);
+  GuardedWrite(scope);
+}
 
-  __attribute__((noinline)) void GuardedRaise(void* argument) {
-    auto* scope = static_cast<GuardedScope*>(argument);
-    ReleaseGuard guard(scope->release_inner, scope->state);
-    ULONG_PTR parameters[2] = {0x1234, 0x5678};
-    RaiseException(0xE0001234, 0, 2, parameters);
-  }
+__attribute__((noinline)) void GuardedRaise(void* argument) {
+  auto* scope = static_cast<GuardedScope*>(argument);
+  ReleaseGuard guard(scope->release_inner, scope->state);
+  ULONG_PTR parameters[2] = {0x1234, 0x5678};
+  RaiseException(0xE0001234, 0, 2, parameters);
+}
 
-  }  // namespace
-}  // namespace )
+}  // namespace
 
 const GuardedCalls VORNIX_JOIN(kGuardedCalls, VORNIX_GUARD_LEVEL) = {
     VORNIX_TEXT(VORNIX_GUARD_LEVEL),
-    &VORNIX_JOIN(level_, VORNIX_GUARD_LEVEL)::GuardedWrite,
-    &VORNIX_JOIN(level_, VORNIX_GUARD_LEVEL)::NestedGuardedWrite,
-    &VORNIX_JOIN(level_, VORNIX_GUARD_LEVEL)::GuardedRaise,
+    &GuardedWrite,
+    &NestedGuardedWrite,
+    &GuardedRaise,
 };
 
 }  // namespace vornix::wine_test
