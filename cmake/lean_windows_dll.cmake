@@ -38,25 +38,31 @@ else()
   set(VORNIX_DLLTOOL_MACHINE i386)
 endif()
 
-# vornix_windows_def(target def_file): links target with the export
-# definitions in def_file. 32-bit stdcall symbols carry their argument size
-# (Name@8); 64-bit Windows has one calling convention and no such suffix, so
-# there the file is used without the suffixes.
-function(vornix_windows_def target def_file)
+# vornix_arch_def(def_file out_var): the export definitions in def_file for
+# the architecture being built. 32-bit stdcall symbols carry their argument
+# size (Name@8); 64-bit Windows has one calling convention and no such
+# suffix, so there out_var names a copy without the suffixes.
+function(vornix_arch_def def_file out_var)
   if(NOT IS_ABSOLUTE ${def_file})
     set(def_file ${CMAKE_CURRENT_SOURCE_DIR}/${def_file})
   endif()
   if(VORNIX_WINDOWS_ARCH STREQUAL x86)
-    target_sources(${target} PRIVATE ${def_file})
+    set(${out_var} ${def_file} PARENT_SCOPE)
     return()
   endif()
   file(READ ${def_file} text)
   string(REGEX REPLACE "@[0-9]+" "" text "${text}")
-  get_filename_component(name ${def_file} NAME)
-  set(x64_def ${CMAKE_CURRENT_BINARY_DIR}/${target}.x64/${name})
+  file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${def_file})
+  set(x64_def ${PROJECT_BINARY_DIR}/x64_def/${name})
   file(WRITE ${x64_def} "${text}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def_file})
-  target_sources(${target} PRIVATE ${x64_def})
+  set(${out_var} ${x64_def} PARENT_SCOPE)
+endfunction()
+
+# vornix_windows_def(target def_file): links target with those definitions.
+function(vornix_windows_def target def_file)
+  vornix_arch_def(${def_file} arch_def)
+  target_sources(${target} PRIVATE ${arch_def})
 endfunction()
 
 # vornix_lean_windows_dll(target): links target without the compiler's start-up
