@@ -16,6 +16,9 @@ if(WIN32)
   # README.md and LICENSE go once at the top. A build that is missing when
   # cpack runs is left out, with a warning.
   set(CPACK_GENERATOR ZIP)
+  # The Windows images are linked stripped already (Release); stripping
+  # them again would write the time of stripping into their headers.
+  set(CPACK_STRIP_FILES OFF)
   set(CPACK_SYSTEM_NAME win32)
   set(CPACK_PACKAGE_FILE_NAME VornixDllFun-${PROJECT_VERSION}-win32)
   foreach(arch x86 x64)

@@ -22,7 +22,7 @@ linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest li
                 clang-format xfsprogs python3 procps e2fsprogs util-linux dpkg-dev make
                 python3-pytest mono-mcs nftables)
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld unzip xvfb
-                  xdotool imagemagick fontconfig fonts-wqy-microhei locales)
+                  xdotool imagemagick fontconfig fonts-wqy-microhei locales python3)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

@@ -15,7 +15,7 @@ second=$(cd "$1" && pwd)
 shift
 presets=("$@")
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${VORNIX_KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 cd "$root"
 
 for preset in "${presets[@]}"; do
@@ -38,6 +38,8 @@ done
 if [[ " ${presets[*]} " == *" windows-x86 "* ]]; then
   for side in first second; do
     if [ $side = first ]; then build=build/windows-x86; else build=$second/windows-x86; fi
+    # Seconds apart, so that any time taken while packaging shows.
+    [ $side = first ] || sleep 2
     cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/zip-$side" >"$work/cpack.log" 2>&1 ||
       { cat "$work/cpack.log"; fail "cpack -G ZIP in $build"; }
     rm -rf "$work/zip-$side/_CPack_Packages"
