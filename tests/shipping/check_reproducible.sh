@@ -5,7 +5,7 @@
 # the Windows zips the two sides make.
 # Usage: tests/shipping/check_reproducible.sh SECOND_ROOT PRESET...
 #   The first copy of each preset is its usual build folder, build/PRESET,
-#   already built.
+#   already built. VORNIX_KEEP_WORK=1 keeps the installs and zips compared.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
