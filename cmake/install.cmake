@@ -15,11 +15,18 @@ if(WIN32)
   install(TARGETS VornixDllFun EXPORT VornixDllFunTargets
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${VORNIX_OUTPUT_DIR}/VornixDllFun.lib src/module/VornixDllFun.def
-          DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${VORNIX_OUTPUT_DIR}/VornixDllFun.lib DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  if(VORNIX_WINDOWS_ARCH STREQUAL x64)
+    install(FILES src/module/VornixDllFun_x64.def DESTINATION ${CMAKE_INSTALL_LIBDIR}
+            RENAME VornixDllFun.def)
+  else()
+    install(FILES src/module/VornixDllFun.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
   install(FILES $<TARGET_FILE:diskserial> DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(TARGETS vornix-info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES README.md LICENSE DESTINATION .)
+  # Once at the top of the zip, beside the x86/ and x64/ folders
+  # (cmake/packaging.cmake).
+  install(FILES README.md LICENSE DESTINATION . COMPONENT vornix_top)
 else()
   install(TARGETS VornixDllFun EXPORT VornixDllFunTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})

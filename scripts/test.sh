@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
-# sanitizer builds, short runs of the fuzz targets, and the Windows DLL under
-# Wine; then what a user gets: the installed layouts, the Debian packages
-# and the zip, hosts built against an installed prefix, and the reference
-# pages.
+# sanitizer builds, short runs of the fuzz targets, and the 32-bit and 64-bit
+# Windows DLLs under Wine; then what a user gets: the installed layouts, the
+# Debian packages and the zip, hosts built against an installed prefix, the
+# reference pages, and the same bytes from a second build of what ships.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows
@@ -27,9 +27,12 @@ scripts/check_skips.py python build/ci/pytest-junit.xml
 run_preset asan
 run_preset tsan
 run_preset fuzz
-# The Wine namespace test compares its answers with the Linux build above.
+# The Wine namespace tests compare their answers with the Linux build above.
 run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
+run_preset windows-x64 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 echo "=== shipping (Windows) ==="
-tests/shipping/check_windows.sh build/windows-x86
+tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
 echo "=== reference pages ==="
 tests/shipping/check_man_pages.sh build/ci build/windows-x86
+echo "=== the same bytes from a second build ==="
+tests/shipping/check_reproducible.sh build/second ci windows-x86 windows-x64

@@ -32,7 +32,11 @@ namespace Vornix
     public static class Native
     {
         // On Linux, Mono maps it to libVornixDllFun.so.0 (Vornix.dll.config),
-        // found through the loader's search; VornixDllFun.dll on Windows.
+        // found through the loader's search; VornixDllFun.dll on Windows. A
+        // process loads only a DLL of its own bitness, so a Windows host
+        // ships the pair of its architecture beside it: the zip's x86\bin
+        // for a 32-bit process, x64\bin for a 64-bit one (an "Any CPU"
+        // program: Environment.Is64BitProcess).
         const string Library = "VornixDllFun";
 
         // Every call returns 1 for success, 0 for failure, and fills memory

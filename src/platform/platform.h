@@ -12,7 +12,8 @@
 //      includes as "release_guard.h" through the layer's include folder. It
 //      is a class, not a record member, because it must live in the guarded
 //      call's own stack frame: on 32-bit Windows it links an SEH
-//      registration record there, so that a hardware fault passing on to the
+//      registration record there, on 64-bit Windows it names an unwind
+//      handler for that frame, so that a hardware fault passing on to the
 //      host still releases. Its shape is checked at the end of this file;
 //   3. entry points that keep the library interface's signature, even when
 //      the library itself was built another way (see resolve).

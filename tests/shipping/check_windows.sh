@@ -1,40 +1,61 @@
 #!/usr/bin/env bash
-# What a user of the Windows build gets: the installed layout, the zip, and
-# an MSVC-style host linked against the zip's VornixDllFun.lib, run under
-# Wine beside the zip's DLLs.
-# Usage: tests/shipping/check_windows.sh BUILD_DIR
+# What a user of the Windows builds gets: each build's installed layout, the
+# zip with an x86/ and an x64/ folder, and for each architecture the zip's
+# vornix-info.exe and an MSVC-style host linked against the zip's
+# VornixDllFun.lib, run under Wine beside the zip's DLLs.
+# Usage: tests/shipping/check_windows.sh X86_BUILD_DIR X64_BUILD_DIR
+#   (the zip is made by the first build's CPack, which names the second)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$here/listing.sh"
-build=$(cd "$1" && pwd)
+declare -A build=([x86]=$(cd "$1" && pwd) [x64]=$(cd "$2" && pwd))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
-expect_listing "$here/windows_layout.txt" "$(list_tree "$prefix")" "Windows install"
+for arch in x86 x64; do
+  prefix="$work/prefix-$arch"
+  cmake --install "${build[$arch]}" --prefix "$prefix" >/dev/null
+  expect_listing "$here/windows_layout.txt" "$(list_tree "$prefix")" "Windows install ($arch)"
+done
 
-cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/package" >"$work/cpack.log" 2>&1 ||
+# The zip: README.md and LICENSE at the top, each architecture's install
+# without them in its folder.
+expected_zip() {
+  grep -xE 'LICENSE|README\.md' "$here/windows_layout.txt"
+  for arch in x86 x64; do
+    grep -vxE 'LICENSE|README\.md' "$here/windows_layout.txt" | sed "s|^|$arch/|"
+  done
+}
+cpack --config "${build[x86]}/CPackConfig.cmake" -G ZIP -B "$work/package" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack -G ZIP"; }
 zip=$(echo "$work"/package/VornixDllFun-*-win32.zip)
-expect_listing "$here/windows_layout.txt" "$(list_zip "$zip")" "zip contents"
+expected_zip | LC_ALL=C sort >"$work/zip_layout.txt"
+expect_listing "$work/zip_layout.txt" "$(list_zip "$zip")" "zip contents"
 unzip -q "$zip" -d "$work/unzipped"
 unpacked=$(echo "$work"/unzipped/VornixDllFun-*-win32)
 
-# The build's own Wine prefix, already set up.
-wine_run() { "$root/cmake/wine-run.sh" "$build/wine-prefix" "$@"; }
-wine_run "$unpacked/bin/vornix-info.exe" --version | tr -d '\r' | grep -qx 'vornix-info [0-9.]*' ||
-  fail "the zip's vornix-info.exe --version"
-echo "ok: the zip's vornix-info.exe runs"
-
-# The MSVC way: clang for i686-pc-windows-msvc and lld-link with /safeseh,
-# against the zip's import library, run beside the zip's DLL.
 msvc=$root/tests/wine/msvc_link
-clang --target=i686-pc-windows-msvc -O2 -fno-exceptions -c "$msvc/msvc_host.cc" -o "$work/host.obj"
-llvm-dlltool -k -m i386 -d "$msvc/kernel32.def" -l "$work/kernel32.lib"
-lld-link /nologo /safeseh /nodefaultlib /entry:start@0 /subsystem:console \
-  /out:"$unpacked/bin/msvc_host.exe" "$work/host.obj" "$unpacked/lib/VornixDllFun.lib" \
-  "$work/kernel32.lib"
-wine_run "$unpacked/bin/msvc_host.exe" || fail "the MSVC-style host linked against the zip's .lib"
-echo "ok: an MSVC-style host links against the zip's VornixDllFun.lib and runs"
+for arch in x86 x64; do
+  # The build's own Wine prefix, already set up.
+  wine_run() { "$root/cmake/wine-run.sh" "${build[$arch]}/wine-prefix" "$@"; }
+  bin=$unpacked/$arch/bin
+  wine_run "$bin/vornix-info.exe" --version | tr -d '\r' | grep -qx 'vornix-info [0-9.]*' ||
+    fail "the zip's $arch/bin/vornix-info.exe --version"
+  echo "ok: the zip's $arch vornix-info.exe runs"
+
+  # The MSVC way: clang for the MSVC target and lld-link (with /safeseh on
+  # x86), against the zip's import library, run beside the zip's DLL.
+  if [ "$arch" = x86 ]; then
+    target=i686-pc-windows-msvc machine=i386 entry=(/safeseh /entry:start@0) def=$msvc/kernel32.def
+  else
+    target=x86_64-pc-windows-msvc machine=i386:x86-64 entry=(/entry:start) def=$work/kernel32.def
+    sed 's/@[0-9]*$//' "$msvc/kernel32.def" >"$def"
+  fi
+  clang --target=$target -O2 -fno-exceptions -c "$msvc/msvc_host.cc" -o "$work/host-$arch.obj"
+  llvm-dlltool -k -m $machine -d "$def" -l "$work/kernel32-$arch.lib"
+  lld-link /nologo "${entry[@]}" /nodefaultlib /subsystem:console /out:"$bin/msvc_host.exe" \
+    "$work/host-$arch.obj" "$unpacked/$arch/lib/VornixDllFun.lib" "$work/kernel32-$arch.lib"
+  wine_run "$bin/msvc_host.exe" || fail "the $arch MSVC-style host linked against the zip's .lib"
+  echo "ok: an $arch MSVC-style host links against the zip's VornixDllFun.lib and runs"
+done

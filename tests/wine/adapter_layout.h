@@ -33,6 +33,17 @@ constexpr AdapterLayout LayoutOf() {
 inline constexpr AdapterLayout kMsvcX86AdapterLayout = {8,   268, 400, 404, 412,
                                                         416, 428, 640, 40,  20};
 
+// The 64-bit layout (8-byte pointers and time_t, 704-byte records).
+inline constexpr AdapterLayout kMsvcX64AdapterLayout = {12,  272, 404, 408, 416,
+                                                        420, 440, 704, 48,  24};
+
+// The layout of the architecture being built.
+#if defined(__x86_64__)
+inline constexpr AdapterLayout kMsvcAdapterLayout = kMsvcX64AdapterLayout;
+#else
+inline constexpr AdapterLayout kMsvcAdapterLayout = kMsvcX86AdapterLayout;
+#endif
+
 extern const AdapterLayout kWindowsAdapterLayout;
 
 }  // namespace vornix::wine_test

@@ -1,5 +1,5 @@
 // Our adapter-list records read the system's list in place, so on 32-bit
-// Windows they must have its layout to the byte.
+// and on 64-bit Windows they must have its layout to the byte.
 #include "adapter_layout.h"
 #include "gtest/gtest.h"
 #include "vornix/iphlpapi.h"
@@ -9,7 +9,7 @@ namespace {
 
 constexpr AdapterLayout kOurs = LayoutOf<IP_ADAPTER_INFO, IP_ADDR_STRING>();
 
-static_assert(kOurs == kMsvcX86AdapterLayout);
+static_assert(kOurs == kMsvcAdapterLayout);
 
 TEST(AdapterLayout, MatchesTheSystemHeaders) {
   EXPECT_EQ(kOurs, kWindowsAdapterLayout);

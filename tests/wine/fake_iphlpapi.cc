@@ -22,7 +22,7 @@
 namespace vornix::wine_test {
 namespace {
 
-static_assert(LayoutOf<IP_ADAPTER_INFO, IP_ADDR_STRING>() == kMsvcX86AdapterLayout);
+static_assert(LayoutOf<IP_ADAPTER_INFO, IP_ADDR_STRING>() == kMsvcAdapterLayout);
 
 void FillText(char* field, size_t width, const std::string& text) {
   std::memset(field, kTextFill, width);

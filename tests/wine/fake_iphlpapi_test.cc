@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "VornixDllFun.h"
@@ -90,8 +91,8 @@ class FakeIphlpapi : public ::testing::Test {
            "per-program override the build installs)";
     ASSERT_EQ(GetModuleHandleA("iphlpapi.dll"), nullptr) << "the test program holds IP Helper";
     SetEnvironmentText(kEventsVariable, "");
-    module_ = LoadLibraryA("VornixDllFun.dll");
-    ASSERT_NE(module_, nullptr);
+    module_ = LoadLibraryA(ModuleFile());
+    ASSERT_NE(module_, nullptr) << ModuleFile();
     spy_ = std::make_unique<MessageBoxSpy>(module_);
     ASSERT_TRUE(spy_->installed());
   }
@@ -99,6 +100,8 @@ class FakeIphlpapi : public ::testing::Test {
     spy_.reset();
     if (module_ != nullptr) FreeLibrary(module_);
   }
+  // The module under test, beside the test program.
+  virtual const char* ModuleFile() const { return "VornixDllFun.dll"; }
   template <typename Function>
   Function Export(const char* name) {
     return ExportOf<Function>(module_, name);
@@ -337,11 +340,27 @@ void RunFaultingCall(void* argument) {
   call->fault->call(call->module, const_cast<int*>(FaultingAddress()));
 }
 
-class FaultThroughStandIn : public FakeIphlpapi, public ::testing::WithParamInterface<FaultCase> {
+// The shipped module, and the same code built at the other optimisation
+// levels (tests/wine/CMakeLists.txt).
+struct ModuleBuild {
+  const char* name;
+  const char* file;
+};
+
+const ModuleBuild kModuleBuilds[] = {
+    {"Release", "VornixDllFun.dll"}, {"O0", "VornixDllFun_O0.dll"}, {"O1", "VornixDllFun_O1.dll"},
+    {"O2", "VornixDllFun_O2.dll"},   {"Os", "VornixDllFun_Os.dll"},
+};
+
+class FaultThroughStandIn
+    : public FakeIphlpapi,
+      public ::testing::WithParamInterface<std::tuple<ModuleBuild, FaultCase>> {
  protected:
+  const char* ModuleFile() const override { return std::get<ModuleBuild>(GetParam()).file; }
+  const FaultCase& Fault() const { return std::get<FaultCase>(GetParam()); }
   FaultReport RunCall() {
     SetEnvironmentText(kAdaptersVariable, kAdapters);
-    FaultingCall call{module_, &GetParam()};
+    FaultingCall call{module_, &Fault()};
     void* chain = CurrentRegistration();
     FaultReport report = RunCatchingFaults(&RunFaultingCall, &call);
     EXPECT_EQ(CurrentRegistration(), chain);
@@ -359,7 +378,7 @@ class FaultThroughStandIn : public FakeIphlpapi, public ::testing::WithParamInte
 
 TEST_P(FaultThroughStandIn, UnloadsTheLibraryOnceAsTheFaultPasses) {
   ExpectTheFaultUnchanged(RunCall());
-  EXPECT_EQ(Events(), Loaded(GetParam().calls, true));
+  EXPECT_EQ(Events(), Loaded(Fault().calls, true));
   EXPECT_EQ(GetModuleHandleA("iphlpapi.dll"), nullptr);
 }
 
@@ -369,15 +388,20 @@ TEST_P(FaultThroughStandIn, ReleasesOnlyItsOwnReference) {
   HMODULE held = LoadLibraryExA("iphlpapi.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   ASSERT_NE(held, nullptr);
   ExpectTheFaultUnchanged(RunCall());
-  EXPECT_EQ(Events(), Loaded(GetParam().calls, false));
+  EXPECT_EQ(Events(), Loaded(Fault().calls, false));
   EXPECT_EQ(GetModuleHandleA("iphlpapi.dll"), held);
   FreeLibrary(held);
-  EXPECT_EQ(Events(), Loaded(GetParam().calls, true));
+  EXPECT_EQ(Events(), Loaded(Fault().calls, true));
   EXPECT_TRUE(Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(NetworkExports, FaultThroughStandIn, ::testing::ValuesIn(kFaultCases),
-                         CaseName<FaultCase>);
+INSTANTIATE_TEST_SUITE_P(
+    NetworkExports, FaultThroughStandIn,
+    ::testing::Combine(::testing::ValuesIn(kModuleBuilds), ::testing::ValuesIn(kFaultCases)),
+    [](const ::testing::TestParamInfo<std::tuple<ModuleBuild, FaultCase>>& param) {
+      return std::string(std::get<FaultCase>(param.param).name) + "_" +
+             std::get<ModuleBuild>(param.param).name;
+    });
 
 }  // namespace
 }  // namespace vornix::wine_test

@@ -1,8 +1,11 @@
-# Puts the stand-in iphlpapi.dll where a 32-bit program's system directory
-# is in a Wine prefix: syswow64 in a 64-bit prefix, system32 in a 32-bit one.
-# Usage: cmake -DPREFIX=... -DLIBRARY=... -DSTAMP=... -P install_fake_iphlpapi.cmake
+# Puts the stand-in iphlpapi.dll where the program's system directory is in
+# a Wine prefix: for a 32-bit program syswow64 in a 64-bit prefix, system32
+# in a 32-bit one; for a 64-bit program system32.
+# Usage: cmake -DPREFIX=... -DARCH=x86|x64 -DLIBRARY=... -DSTAMP=... -P install_fake_iphlpapi.cmake
 set(windows ${PREFIX}/drive_c/windows)
-if(IS_DIRECTORY ${windows}/syswow64)
+if(ARCH STREQUAL x64)
+  set(system ${windows}/system32)
+elseif(IS_DIRECTORY ${windows}/syswow64)
   set(system ${windows}/syswow64)
 elseif(IS_DIRECTORY ${windows}/system32)
   set(system ${windows}/system32)

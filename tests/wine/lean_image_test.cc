@@ -51,6 +51,10 @@ constexpr AllowedImport kAllowedImports[] = {
     {"kernel32.dll", "HeapFree", kBoth},
     // The entry point.
     {"kernel32.dll", "DisableThreadLibraryCalls", kBoth},
+#if defined(__x86_64__)
+    // The release on a fault: the bounds of the frame being unwound.
+    {"kernel32.dll", "RtlVirtualUnwind", kModule},
+#endif
     // Failure messages.
     {"user32.dll", "MessageBoxA", kModule},
     // The C library's string and memory functions, some called by the
@@ -121,6 +125,16 @@ TEST_P(ShippedDllImage, ImportsOnlyWhatItsCodeCalls) {
 TEST_P(ShippedDllImage, RunsNothingOnTheHostsThreads) {
   EXPECT_EQ(ReadImageFacts(module_).tls_size, 0u);
   EXPECT_TRUE(ThreadCallsDisabled(module_));
+}
+
+// Loaded at a random address, data never executable; on 64-bit Windows
+// anywhere in the address space.
+TEST_P(ShippedDllImage, AsksForRandomPlacementAndNoExecutableData) {
+  uint16_t wanted = IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE | IMAGE_DLLCHARACTERISTICS_NX_COMPAT;
+#if defined(__x86_64__)
+  wanted |= IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA;
+#endif
+  EXPECT_EQ(ReadImageFacts(module_).dll_characteristics & wanted, wanted);
 }
 
 TEST_P(ShippedDllImage, StrippedFileStaysSmall) {

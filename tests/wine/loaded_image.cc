@@ -3,6 +3,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace vornix::wine_test {
 namespace {
@@ -12,9 +13,9 @@ const T* At(HMODULE module, uint32_t rva) {
   return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(module) + rva);
 }
 
-const IMAGE_NT_HEADERS32* Headers(HMODULE module) {
+const IMAGE_NT_HEADERS* Headers(HMODULE module) {
   auto* dos = At<IMAGE_DOS_HEADER>(module, 0);
-  return At<IMAGE_NT_HEADERS32>(module, static_cast<uint32_t>(dos->e_lfanew));
+  return At<IMAGE_NT_HEADERS>(module, static_cast<uint32_t>(dos->e_lfanew));
 }
 
 void ReadExports(HMODULE module, const IMAGE_DATA_DIRECTORY& entry, ImageFacts& facts) {
@@ -40,11 +41,11 @@ void ReadImportedFunctions(HMODULE module, const IMAGE_IMPORT_DESCRIPTOR& import
     facts.imports.push_back({library, "(no lookup table)"});
     return;
   }
-  for (auto* thunk = At<IMAGE_THUNK_DATA32>(module, import.OriginalFirstThunk);
+  for (auto* thunk = At<IMAGE_THUNK_DATA>(module, import.OriginalFirstThunk);
        thunk->u1.AddressOfData != 0; ++thunk) {
-    if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal)) {
+    if (IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal)) {
       std::string ordinal = "#";
-      ordinal += std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal));
+      ordinal += std::to_string(IMAGE_ORDINAL(thunk->u1.Ordinal));
       facts.imports.push_back({library, ordinal});
     } else {
       facts.imports.push_back(
@@ -66,7 +67,7 @@ void ReadImports(HMODULE module, const IMAGE_DATA_DIRECTORY& entry, ImageFacts& 
 
 ImageFacts ReadImageFacts(HMODULE module) {
   ImageFacts facts;
-  const IMAGE_NT_HEADERS32* headers = Headers(module);
+  const IMAGE_NT_HEADERS* headers = Headers(module);
   facts.machine = headers->FileHeader.Machine;
   facts.has_symbol_table = headers->FileHeader.PointerToSymbolTable != 0;
   facts.dll_characteristics = headers->OptionalHeader.DllCharacteristics;
@@ -79,18 +80,25 @@ ImageFacts ReadImageFacts(HMODULE module) {
 }
 
 bool ThreadCallsDisabled(HMODULE module) {
-  // The flag word follows the base name in the loader's entry (the field
-  // that winternl.h calls Reserved5[0]); the bit is the one both Windows and
-  // Wine set for DisableThreadLibraryCalls.
+  // The flag word follows the base name, which follows the full name, in the
+  // loader's entry (the fields that winternl.h leaves reserved); the bit is
+  // the one both Windows and Wine set for DisableThreadLibraryCalls.
   constexpr ULONG kDontCallForThreads = 0x00040000;
-  const PEB* process;  // the TEB's field at fs:[0x30]
+  const PEB* process;  // the TEB's field at fs:[0x30], on x64 gs:[0x60]
+#if defined(__x86_64__)
+  asm("movq %%gs:0x60, %0" : "=r"(process));
+#else
   asm("movl %%fs:0x30, %0" : "=r"(process));
+#endif
   const PEB_LDR_DATA* loader = process->Ldr;
   const LIST_ENTRY* head = &loader->InMemoryOrderModuleList;
   for (const LIST_ENTRY* link = head->Flink; link != head; link = link->Flink) {
     auto* entry = CONTAINING_RECORD(link, LDR_DATA_TABLE_ENTRY, InMemoryOrderLinks);
     if (entry->DllBase != module) continue;
-    auto flags = reinterpret_cast<uintptr_t>(entry->Reserved5[0]);
+    ULONG flags;
+    std::memcpy(&flags,
+                reinterpret_cast<const char*>(&entry->FullDllName) + 2 * sizeof(UNICODE_STRING),
+                sizeof flags);
     return (flags & kDontCallForThreads) != 0;
   }
   return false;

@@ -23,17 +23,17 @@ T* At(HMODULE module, uint32_t rva) {
 // The import address table slot of dll!function in module, or null.
 void** FindImportSlot(HMODULE module, const char* dll, const char* function) {
   auto* dos = At<IMAGE_DOS_HEADER>(module, 0);
-  auto* headers = At<IMAGE_NT_HEADERS32>(module, static_cast<uint32_t>(dos->e_lfanew));
+  auto* headers = At<IMAGE_NT_HEADERS>(module, static_cast<uint32_t>(dos->e_lfanew));
   const IMAGE_DATA_DIRECTORY& imports =
       headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (imports.VirtualAddress == 0) return nullptr;
   for (auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports.VirtualAddress); entry->Name != 0;
        ++entry) {
     if (_stricmp(At<char>(module, entry->Name), dll) != 0) continue;
-    auto* names = At<IMAGE_THUNK_DATA32>(module, entry->OriginalFirstThunk);
+    auto* names = At<IMAGE_THUNK_DATA>(module, entry->OriginalFirstThunk);
     auto* slots = At<void*>(module, entry->FirstThunk);
     for (size_t i = 0; names[i].u1.AddressOfData != 0; ++i) {
-      if (IMAGE_SNAP_BY_ORDINAL32(names[i].u1.Ordinal)) continue;
+      if (IMAGE_SNAP_BY_ORDINAL(names[i].u1.Ordinal)) continue;
       auto* by_name = At<IMAGE_IMPORT_BY_NAME>(module, names[i].u1.AddressOfData);
       if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) == 0) {
         return &slots[i];

@@ -13,11 +13,21 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
+#if defined(__x86_64__)
+const NamedExport kExpectedExports[] = {
+    {1, "??0CDllFun@@QEAA@XZ"}, {2, "??4CDllFun@@QEAAAEAV0@AEBV0@@Z"},
+    {3, "GetComputerID"},       {4, "GetIPMAC"},
+    {5, "GetNameAndMAC"},       {6, "GetReMoteIPMAC"},
+};
+constexpr uint16_t kMachine = IMAGE_FILE_MACHINE_AMD64;
+#else
 const NamedExport kExpectedExports[] = {
     {1, "??0CDllFun@@QAE@XZ"}, {2, "??4CDllFun@@QAEAAV0@ABV0@@Z"},
     {3, "GetComputerID"},      {4, "GetIPMAC"},
     {5, "GetNameAndMAC"},      {6, "GetReMoteIPMAC"},
 };
+constexpr uint16_t kMachine = IMAGE_FILE_MACHINE_I386;
+#endif
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -68,7 +78,7 @@ TEST_F(ModuleLayout, ImportsOnlySystemLibrariesAndNotIpHelper) {
 // and with a load-configuration table only the handlers it lists.
 TEST_F(ModuleLayout, LetsTheDispatcherCallItsUnwindHandler) {
   ImageFacts facts = ReadImageFacts(module_);
-  EXPECT_EQ(facts.machine, IMAGE_FILE_MACHINE_I386);
+  EXPECT_EQ(facts.machine, kMachine);
   EXPECT_EQ(facts.dll_characteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH, 0);
   EXPECT_EQ(facts.load_config_size, 0u);
 }

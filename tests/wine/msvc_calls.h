@@ -1,6 +1,7 @@
 // Calls through pointers of the shape an MSVC-built host uses for class
-// members: thiscall, the object in ECX, the result in EAX, the callee pops
-// its stack arguments.
+// members. 32-bit: thiscall, the object in ECX, the result in EAX, the
+// callee pops its stack arguments. 64-bit: the object in RCX, the result in
+// RAX (msvc_calls_x64.cc).
 #pragma once
 
 #include <cstdint>

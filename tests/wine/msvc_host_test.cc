@@ -9,8 +9,13 @@
 namespace vornix::wine_test {
 namespace {
 
+#if defined(__x86_64__)
+constexpr char kConstructor[] = "??0CDllFun@@QEAA@XZ";
+constexpr char kAssignment[] = "??4CDllFun@@QEAAAEAV0@AEBV0@@Z";
+#else
 constexpr char kConstructor[] = "??0CDllFun@@QAE@XZ";
 constexpr char kAssignment[] = "??4CDllFun@@QAEAAV0@ABV0@@Z";
+#endif
 
 class MsvcHost : public ::testing::Test {
  protected:

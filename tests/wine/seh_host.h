@@ -1,6 +1,8 @@
-// A host that catches faults the way a 32-bit Windows program does: its own
-// registration record at fs:[0], whose handler takes the fault on the first
-// pass, unwinds every frame above it with RtlUnwind and resumes the host.
+// A host that catches faults the way a Windows program does and resumes:
+// on 32-bit Windows its own registration record at fs:[0] (seh_host.cc), on
+// 64-bit Windows a handler in its function's unwind information
+// (seh_host_x64.cc). The handler takes the fault on the first pass, unwinds
+// every frame above it and resumes the host.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,8 @@ struct FaultReport {
 // process. The chain at fs:[0] is as before when this returns.
 FaultReport RunCatchingFaults(void (*body)(void* argument), void* argument);
 
-// The head of the registration chain at fs:[0].
+// The head of the registration chain at fs:[0]; null on 64-bit Windows,
+// which has no such chain.
 void* CurrentRegistration();
 
 // An address that faults on every access: the lowest page is never mapped.

@@ -29,7 +29,12 @@ HMODULE LoadedDiskSerial() {
 // Pushes the two arguments, calls, and puts the stack pointer back where it
 // was, so a callee that pops its arguments (stdcall) and one that does not
 // (cdecl) both leave the stack balanced. esi is callee-saved in both.
+// 64-bit Windows has one calling convention, where the caller always
+// cleans up, so there it is a plain call.
 int32_t CallRestoringStack(FARPROC target, int32_t drive, char* buffer) {
+#if defined(__x86_64__)
+  return reinterpret_cast<GetSerialNumberFn>(reinterpret_cast<void (*)()>(target))(drive, buffer);
+#else
   int32_t result;
   asm volatile(
       "movl %%esp, %%esi\n\t"
@@ -41,6 +46,7 @@ int32_t CallRestoringStack(FARPROC target, int32_t drive, char* buffer) {
       : [target] "r"(target), [drive] "r"(drive), [buffer] "r"(buffer)
       : "esi", "ecx", "edx", "memory", "cc");
   return result;
+#endif
 }
 
 int32_t VORNIX_DISKSERIAL_CALL TolerantGetSerialNumber(int32_t drive, char* buffer) {

@@ -5,7 +5,8 @@
 // stdcall pops its own two arguments, which would leave the caller's stack
 // pointer 8 bytes off. The module therefore calls the entry point through a
 // cdecl thunk that restores the stack pointer after the call, whatever the
-// callee popped.
+// callee popped. (64-bit Windows has one calling convention; there the thunk
+// just calls.)
 #pragma once
 
 #include "platform/platform.h"

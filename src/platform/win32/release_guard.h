@@ -13,6 +13,10 @@
 // optimiser neither drops them nor moves the guarded code across them.
 #pragma once
 
+#if defined(__x86_64__)
+#include "release_guard_x64.h"
+#else
+
 #include <cstdint>
 
 namespace vornix {
@@ -75,3 +79,5 @@ class ReleaseGuard {
 };
 
 }  // namespace vornix
+
+#endif  // __x86_64__

@@ -1,5 +1,6 @@
-// A host built the MSVC way (clang for i686-pc-windows-msvc, lld-link with
-// /safeseh, no C runtime) and linked against VornixDllFun.lib: it constructs
+// A host built the MSVC way (clang for i686-pc-windows-msvc or
+// x86_64-pc-windows-msvc, lld-link, on x86 with /safeseh, no C runtime) and
+// linked against VornixDllFun.lib: it constructs
 // and assigns CDllFun through the decorated exports and calls a plain one.
 // Exits 0 when every answer is as expected.
 class __declspec(dllimport) CDllFun {

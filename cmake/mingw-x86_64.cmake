@@ -1,0 +1,3 @@
+# Cross build for 64-bit Windows with MinGW-w64 (see mingw.cmake).
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

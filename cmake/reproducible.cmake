@@ -1,0 +1,16 @@
+# The same commit builds the same bytes, in any folder and at any time.
+# (The zip takes its files' dates from SOURCE_DATE_EPOCH or the last commit:
+# cmake/sorted_zip.cmake.)
+#
+# No folder of the machine in the objects (debug information, __FILE__):
+# the source tree reads as /usr/src/vornixdllfun, the build tree as its
+# build/ folder. The build tree's map comes last, so it wins where the build
+# tree lies inside the source tree.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/vornixdllfun
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=/usr/src/vornixdllfun/build)
+
+# Windows images carry a link time in their headers and export table; with
+# --no-insert-timestamp it is 0.
+if(WIN32)
+  add_link_options(-Wl,--no-insert-timestamp)
+endif()

@@ -1,0 +1,20 @@
+# Read by cpack before it installs anything: leaves out the builds named in
+# CPACK_INSTALL_CMAKE_PROJECTS that are not there (an architecture not
+# built), so the zip holds what was built.
+set(vornix_projects "")
+set(vornix_project "")
+foreach(field IN LISTS CPACK_INSTALL_CMAKE_PROJECTS)
+  list(APPEND vornix_project "${field}")
+  list(LENGTH vornix_project vornix_fields)
+  if(vornix_fields EQUAL 4)
+    list(GET vornix_project 0 vornix_build)
+    if(EXISTS "${vornix_build}/cmake_install.cmake")
+      list(APPEND vornix_projects ${vornix_project})
+    else()
+      list(GET vornix_project 3 vornix_folder)
+      message(WARNING "no build at '${vornix_build}': the zip has no ${vornix_folder} folder")
+    endif()
+    set(vornix_project "")
+  endif()
+endforeach()
+set(CPACK_INSTALL_CMAKE_PROJECTS ${vornix_projects})
