@@ -4,7 +4,8 @@
 # installed with apt-get, used (vornix-info from PATH, a C host built with
 # pkg-config and one with find_package against the -dev package, the
 # system Python's module, the C# example with only the runtime package
-# installed), then purged without a trace. Needs root (apt-get), and
+# installed), then purged without a trace; a second build in another
+# folder gives the same bytes. Needs root (apt-get), and
 # installs into the system's folders for the few seconds it runs.
 # Usage: tests/shipping/check_debian.sh
 set -euo pipefail
@@ -37,6 +38,17 @@ pristine=$(list_tree "$work/src")
 (cd "$work/src" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log"; fail "dpkg-buildpackage"; }
 echo "ok: dpkg-buildpackage -us -uc -b"
+
+# The same packages, byte for byte, from a copy in another folder (its
+# path is of another length, so any path that leaks into them shows).
+mkdir -p "$work/again/elsewhere"
+cp -a "$work/src" "$work/again/elsewhere/vornixdllfun-source"
+(cd "$work/again/elsewhere/vornixdllfun-source" && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b) \
+  >"$work/build-again.log" 2>&1 || { tail -40 "$work/build-again.log"; fail "dpkg-buildpackage, a second time"; }
+mkdir "$work/again/first"
+cp "$work"/*.deb "$work/again/first/"
+"$here/compare_builds.sh" "$work/again/first" "$work/again/elsewhere" '*.deb'
+rm -rf "$work/again"
 
 # The package build leaves the tree as it found it once cleaned.
 (cd "$work/src" && debian/rules clean) >/dev/null 2>&1 || fail "debian/rules clean"
