@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <net/if.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -209,6 +210,53 @@ TEST_F(LiveTable, AForkedChildAndItsParentBothSeeEveryChange) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     close(to_parent[0]);
   });
+}
+
+// Sixteen callers in a loop while an address flips, and children forked
+// meanwhile that call once each: no child waits for ever on a lock that a
+// thread of its parent held at the fork. A child that hangs is ended by
+// its alarm. (Before the fork handlers took every lock, about one child
+// in a hundred hung here.)
+TEST_F(LiveTable, ChildrenForkedUnderLoadAllAnswer) {
+  Netns netns("lvh");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_TRUE(AddVethPairUp(netns, "lh0", "lh1"));
+  int answered = 0, hung = 0;
+  constexpr int kChildren = 600;
+  netns.Run([&] {
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+      AddressEditor editor;
+      uint32_t lh0 = if_nametoindex("lh0");
+      while (!done.load()) {
+        editor.Add(lh0, "10.70.0.2", 24);
+        editor.Remove(lh0, "10.70.0.2", 24);
+      }
+    });
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 16; ++i) {
+      callers.emplace_back([&done] {
+        while (!done.load()) FetchAdapters(Provider());
+      });
+    }
+    for (int i = 0; i < kChildren; ++i) {
+      pid_t child = fork();
+      if (child == 0) {
+        alarm(2);
+        _exit(FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR ? 0 : 1);
+      }
+      int status = 0;
+      if (child > 0 && waitpid(child, &status, 0) == child) {
+        answered += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        hung += WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+      }
+    }
+    done = true;
+    for (std::thread& caller : callers) caller.join();
+    changer.join();
+  });
+  EXPECT_EQ(hung, 0);
+  EXPECT_EQ(answered, kChildren);
 }
 
 // Sixteen callers while a seventeenth thread adds and removes a secondary

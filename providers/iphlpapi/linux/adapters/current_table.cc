@@ -64,17 +64,26 @@ Tables& TheTables() {
   return *tables;
 }
 
-// fork: hold the mutex across it, so that the child's copy of it is free
-// and no update is half done; the child drops its parent's copies.
+// fork: hold every lock across it, the mutex first (as an update takes
+// them), so that no update is half done and the child finds each lock free:
+// a lock that another thread held at the fork would stay taken in the
+// child for ever. The child drops its parent's copies.
 void BeforeFork() {
-  TheTables().mutex.lock();
+  Tables& tables = TheTables();
+  tables.mutex.lock();
+  for (Slot& slot : tables.slots) slot.table_mutex.lock();
+}
+void ReleaseAfterFork() {
+  Tables& tables = TheTables();
+  for (Slot& slot : tables.slots) slot.table_mutex.unlock();
+  tables.mutex.unlock();
 }
 void AfterForkInParent() {
-  TheTables().mutex.unlock();
+  ReleaseAfterFork();
 }
 void AfterForkInChild() {
   TheTables().forked = true;
-  TheTables().mutex.unlock();
+  ReleaseAfterFork();
 }
 
 // The table this thread used last, and which slot generation it was.
