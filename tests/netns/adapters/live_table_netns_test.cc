@@ -9,6 +9,7 @@
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -345,6 +346,80 @@ TEST_F(LiveTable, ManyNamespacesShareAFewCloseOnExecSockets) {
   Sockets after = HeldSockets();
   EXPECT_LE(after.held, before.held + 4);
   EXPECT_EQ(after.inherited_by_exec, before.inherited_by_exec);
+}
+
+// The descriptors of this process that hold sockets.
+std::set<int> SocketDescriptors() {
+  std::set<int> sockets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.rfind("socket:", 0) == 0) {
+      sockets.insert(std::stoi(entry.path().filename().string()));
+    }
+  }
+  return sockets;
+}
+
+// A daemon calls, closes the provider's descriptor (as it closes all above
+// 2), opens its log on that same number and calls again: the answer is
+// right, and the log's descriptor is still the log, with what was written.
+TEST_F(LiveTable, ADescriptorTheHostReusedIsNeverClosedOrUsed) {
+  Netns netns("lvd");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_TRUE(AddVethPairUp(netns, "ld0", "ld1"));
+  netns.Run([&] {
+    std::set<int> before = SocketDescriptors();
+    Listed();
+    std::vector<int> opened;
+    for (int fd : SocketDescriptors()) {
+      if (!before.count(fd)) opened.push_back(fd);
+    }
+    ASSERT_EQ(opened.size(), 1u) << "the table's one socket";
+    int number = opened[0];
+    ASSERT_EQ(close(number), 0);
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(dup2(fileno(log), number), number);
+    struct stat was;
+    ASSERT_EQ(fstat(number, &was), 0);
+    ASSERT_EQ(write(number, "one\n", 4), 4);
+    EXPECT_EQ(Listed(), Shown(netns));
+    struct stat now;
+    ASSERT_EQ(fstat(number, &now), 0) << "closed by the provider";
+    EXPECT_TRUE(now.st_dev == was.st_dev && now.st_ino == was.st_ino) << "no longer the log";
+    EXPECT_EQ(write(number, "two\n", 4), 4);
+    char text[16] = {};
+    EXPECT_EQ(pread(number, text, sizeof text, 0), 8);
+    EXPECT_STREQ(text, "one\ntwo\n");
+    close(number);
+    std::fclose(log);
+  });
+}
+
+// A host that starts with standard error closed: the provider's socket
+// does not take descriptor 2 (nor 0 or 1). In a child, which starts its
+// table afresh, so that it opens its socket there.
+TEST_F(LiveTable, TheSocketStaysAboveTheStandardStreams) {
+  Netns netns("lve");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_TRUE(AddVethPairUp(netns, "le0", "le1"));
+  int status = netns.Run([&] {
+    Listed();
+    pid_t child = fork();
+    if (child == 0) {
+      close(STDERR_FILENO);
+      bool answered = FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR;
+      std::set<int> sockets = SocketDescriptors();
+      bool above = sockets.empty() || *sockets.begin() > STDERR_FILENO;
+      _exit(!answered ? 1 : !above ? 2 : 0);
+    }
+    int child_status = -1;
+    waitpid(child, &child_status, 0);
+    return child_status;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no answer, 2: a socket at 0, 1 or 2";
 }
 
 size_t Descriptors() {

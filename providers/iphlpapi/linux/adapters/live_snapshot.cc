@@ -51,6 +51,12 @@ int LiveSnapshot::socket_fd() const {
 }
 
 bool LiveSnapshot::Refresh() {
+  // A host may have closed our descriptor and reused its number: then the
+  // socket is gone, and the number is the host's.
+  if (socket_ != nullptr && !socket_->StillOurs()) {
+    socket_->Forget();
+    socket_.reset();
+  }
   for (int start = 0; start <= kFreshStarts; ++start) {
     if (socket_ == nullptr && (start == kFreshStarts || !Restart())) continue;
     if (Drain() && (!addresses_stale_ || DumpAddresses())) return true;

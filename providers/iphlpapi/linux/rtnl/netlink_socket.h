@@ -5,6 +5,7 @@
 #pragma once
 
 #include <libmnl/libmnl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -34,9 +35,16 @@ inline constexpr size_t kRequestBytes = 256;
 using DumpParser = int (*)(const void* data, size_t length, uint32_t seq, uint32_t portid,
                            void* context);
 
+// The socket is a plain descriptor of its own, always above 2 (where a host
+// that started with a standard stream closed would otherwise have it, and
+// our messages would go into it). It remembers which socket it is (device
+// and inode), so that a descriptor the host closed and reused (a daemon
+// that closes everything above 2, then opens its log) is never closed,
+// read or written as ours.
 class NetlinkSocket {
  public:
   NetlinkSocket() = default;
+  // Closes the socket, if the descriptor still is the one it opened.
   ~NetlinkSocket();
   NetlinkSocket(const NetlinkSocket&) = delete;
   NetlinkSocket& operator=(const NetlinkSocket&) = delete;
@@ -47,9 +55,13 @@ class NetlinkSocket {
   bool Open(unsigned group);
   // Joins one more multicast group (RTNLGRP_*). False on failure.
   bool Join(unsigned group);
-  int fd() const;
+  int fd() const { return fd_; }
   uint32_t port() const { return port_; }
   uint32_t NextSequence();
+  // Whether the descriptor still holds the socket Open made (one fstat).
+  bool StillOurs() const;
+  // Lets go of the descriptor without closing it: it is no longer ours.
+  void Forget() { fd_ = -1; }
 
   bool Send(const nlmsghdr* message);
   // Receives one datagram into buf: its size, 0 when deadline passed
@@ -62,7 +74,11 @@ class NetlinkSocket {
   ssize_t ReceivePending(void* buf, size_t size);
 
  private:
-  mnl_socket* socket_ = nullptr;
+  ssize_t ReceiveOne(void* buf, size_t size);
+
+  int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   uint32_t port_ = 0;
   uint32_t sequence_ = 0;
 };
