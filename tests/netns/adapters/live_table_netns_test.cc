@@ -107,6 +107,15 @@ TEST_F(LiveTable, EveryKindOfChangeShowsInTheNextCall) {
       {netns, "ip link set lv1 netns " + there},  // moved out
       {other, "ip link set lvx netns " + here},   // moved in, down
       {netns, "ip link set lvx up"},
+      // A bridge's ports keep their links and addresses: a port added,
+      // removed, added again, then the bridge deleted with its ports.
+      {netns, "ip link add lvb type bridge"},
+      {netns, "ip link set lvb up"},
+      {netns, "ip link set lvr master lvb"},
+      {netns, "ip link set lvr nomaster"},
+      {netns, "ip link set lvr master lvb"},
+      {netns, "ip link set lvx master lvb"},
+      {netns, "ip link del lvb"},
       {netns, "ip address flush dev lvr"},
   };
   std::thread caller([&] {

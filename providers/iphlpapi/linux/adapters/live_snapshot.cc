@@ -1,6 +1,7 @@
 #include "live_snapshot.h"
 
 #include <linux/rtnetlink.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -188,13 +189,17 @@ bool LiveSnapshot::Notice(const nlmsghdr* message) {
 }
 
 bool LiveSnapshot::NoticeLink(const nlmsghdr* message) {
+  if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return false;
+  ifinfomsg header;
+  std::memcpy(&header, NLMSG_DATA(message), sizeof header);
+  // Only AF_UNSPEC messages are about the link itself. A bridge port's
+  // AF_BRIDGE messages (a port added or removed, its bridge deleted) tell
+  // its bridge state: an RTM_DELLINK of them deletes no link.
+  if (header.ifi_family != AF_UNSPEC) return true;
   HeldLink held;
   if (message->nlmsg_type == RTM_NEWLINK) {
     if (!rtnl::ReadLinkMessage(message, true, &held.link)) return false;
   } else {
-    if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return false;
-    ifinfomsg header;
-    std::memcpy(&header, NLMSG_DATA(message), sizeof header);
     held.removed = true;
     held.link.index = static_cast<uint32_t>(header.ifi_index);
   }
