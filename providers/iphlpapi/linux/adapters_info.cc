@@ -3,6 +3,7 @@
 // Answered from the namespace's live table (current_table.h); when that
 // cannot answer, from dumps taken for the call alone.
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -69,16 +70,34 @@ uint32_t FillForThisCall(IP_ADAPTER_INFO* info, uint32_t* size) {
   return VORNIX_NO_ERROR;
 }
 
+// From the live table. A caller sizes its buffer exactly by a size query,
+// then fetches; when the list grew in between, the fetch is answered from
+// the table the size was given for, so that the pair sees one list: the
+// list as it stood at the size query. Otherwise every call is answered
+// from a table brought up to date after it began.
+uint32_t FillFromLiveTable(const AdapterTable& table, const AdapterTable* sized,
+                           IP_ADAPTER_INFO* info, uint32_t* size) {
+  if (info != nullptr && sized != nullptr && sized->bytes == *size && table.bytes > *size &&
+      sized->network_namespace == table.network_namespace) {
+    return FillFromTable(*sized, info, size);
+  }
+  uint32_t result = FillFromTable(table, info, size);
+  if (result == VORNIX_ERROR_BUFFER_OVERFLOW) KeepSizedTable();
+  return result;
+}
+
 }  // namespace
 }  // namespace vornix::adapters
 
 extern "C" uint32_t GetAdaptersInfo(IP_ADAPTER_INFO* info, uint32_t* size) {
+  using namespace vornix::adapters;
   if (size == nullptr) return VORNIX_ERROR_INVALID_PARAMETER;
   try {
-    const vornix::adapters::AdapterTable* table = vornix::adapters::CurrentAdapterTable();
-    if (table != nullptr) return vornix::adapters::FillFromTable(*table, info, size);
-    return vornix::adapters::FillForThisCall(info, size);
+    std::shared_ptr<const AdapterTable> sized = TakeSizedTable();
+    const AdapterTable* table = CurrentAdapterTable();
+    if (table != nullptr) return FillFromLiveTable(*table, sized.get(), info, size);
+    return FillForThisCall(info, size);
   } catch (const std::bad_alloc&) {
-    return vornix::adapters::kErrorNotEnoughMemory;
+    return kErrorNotEnoughMemory;
   }
 }

@@ -86,11 +86,13 @@ void AfterForkInChild() {
   ReleaseAfterFork();
 }
 
-// The table this thread used last, and which slot generation it was.
+// The table this thread used last, and which slot generation it was; and
+// the table its previous call gave a size from.
 struct ThreadTable {
   const Slot* slot = nullptr;
   uint64_t generation = 0;
   TablePointer table;
+  TablePointer sized;
 };
 
 void DeleteThreadTable(void* table) {
@@ -149,7 +151,9 @@ const AdapterTable* FreshTable(Tables& tables, uint64_t network_namespace, uint6
     if (slot.fresh_as_of.load(std::memory_order_acquire) <= began) continue;
     uint64_t generation = slot.generation.load(std::memory_order_acquire);
     if (mine.slot != &slot || mine.generation != generation || mine.table == nullptr) {
-      mine = ThreadTable{&slot, generation, TableOf(slot)};
+      mine.slot = &slot;
+      mine.generation = generation;
+      mine.table = TableOf(slot);
     }
     if (mine.table != nullptr && mine.table->network_namespace == network_namespace) {
       return mine.table.get();
@@ -241,6 +245,15 @@ const AdapterTable* CurrentAdapterTable() {
     UpdatingMark mark{&tables.updating};
     if (!Update(tables, network_namespace)) return nullptr;
   }
+}
+
+TablePointer TakeSizedTable() {
+  return std::move(ThisThreadsTable().sized);
+}
+
+void KeepSizedTable() {
+  ThreadTable& mine = ThisThreadsTable();
+  mine.sized = mine.table;
 }
 
 }  // namespace vornix::adapters

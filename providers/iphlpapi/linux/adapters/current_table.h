@@ -18,6 +18,8 @@
 // references on one shared counter.
 #pragma once
 
+#include <memory>
+
 #include "adapter_table.h"
 
 namespace vornix::adapters {
@@ -29,5 +31,12 @@ inline constexpr int kTableSlots = 4;
 // dumps keep failing): the caller then answers by the dumps of the call
 // alone. May throw std::bad_alloc; the copy involved is then dropped.
 const AdapterTable* CurrentAdapterTable();
+
+// The fetch that follows a size query: the thread's previous call gave a
+// size from a table (KeepSizedTable after CurrentAdapterTable), which this
+// takes; null when it did not. Every call takes it first, so it serves
+// only the call right after the size query.
+std::shared_ptr<const AdapterTable> TakeSizedTable();
+void KeepSizedTable();
 
 }  // namespace vornix::adapters

@@ -94,19 +94,23 @@ bool LiveSnapshot::Drain() {
 }
 
 // Sends request and hands each message of its answer to on_reply, and each
-// notification that arrives meanwhile to Notice. False on a failed or
-// interrupted dump.
+// notification that arrives meanwhile to Notice. False on a failed dump.
+//
+// A dump the kernel flags as interrupted (NLM_F_DUMP_INTR: the links or
+// addresses changed while it ran) is taken as it is: the socket joined the
+// notifications before the dump, so each change made meanwhile is queued
+// behind it. Link changes are applied to the dump's result in order, and
+// an address change marks the addresses stale for the next Refresh. Dumping
+// again until one dump is whole would never end on a busy host.
 template <typename OnReply>
 bool LiveSnapshot::Dump(const nlmsghdr* request, OnReply on_reply) {
   if (!socket_->Send(request)) return false;
   alignas(nlmsghdr) char buf[rtnl::kReceiveBufferSize];
-  bool interrupted = false;
   bool done = false;
   auto visit = [&](const nlmsghdr* message) {
     if (message->nlmsg_pid != socket_->port() || message->nlmsg_seq != request->nlmsg_seq) {
       return Notice(message);
     }
-    if (message->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
     if (message->nlmsg_type == NLMSG_ERROR) return false;
     if (message->nlmsg_type == NLMSG_DONE) {
       done = true;
@@ -118,7 +122,7 @@ bool LiveSnapshot::Dump(const nlmsghdr* request, OnReply on_reply) {
     ssize_t got = socket_->Receive(buf, sizeof buf, rtnl::Clock::now() + rtnl::kReplyTimeout);
     if (got <= 0 || !ForEachMessage(buf, static_cast<size_t>(got), visit)) return false;
   }
-  return done && !interrupted;
+  return done;
 }
 
 bool LiveSnapshot::DumpLinks() {

@@ -26,10 +26,12 @@ class LiveSnapshot {
  public:
   // Brings the copy up to date, opening the socket (in the calling
   // thread's namespace) and dumping on first use, and again after lost
-  // notifications (ENOBUFS), a notification that does not parse, or a dump
-  // the kernel flagged as interrupted. False when a few fresh starts in a
-  // row failed; the copy is then closed. May throw std::bad_alloc, after
-  // which the caller must drop this object.
+  // notifications (ENOBUFS), a notification that does not parse, or a
+  // failed dump; a dump the kernel flagged as interrupted is used as it is,
+  // as the notifications queued behind it bring it up to date. At most one
+  // address dump, or a few fresh starts, a call. False when a few fresh
+  // starts in a row failed; the copy is then closed. May throw
+  // std::bad_alloc, after which the caller must drop this object.
   bool Refresh();
 
   // The copy as of the last successful Refresh.
