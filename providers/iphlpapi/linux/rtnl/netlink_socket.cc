@@ -27,6 +27,15 @@ int AboveStandardStreams(int fd) {
   return moved;
 }
 
+// The socket's cookie; 0 for a descriptor that is no socket, or a kernel
+// without cookies.
+uint64_t Cookie(int fd) {
+  uint64_t cookie = 0;
+  socklen_t length = sizeof cookie;
+  if (getsockopt(fd, SOL_SOCKET, SO_COOKIE, &cookie, &length) != 0) return 0;
+  return cookie;
+}
+
 }  // namespace
 
 NetlinkSocket::~NetlinkSocket() {
@@ -42,6 +51,7 @@ bool NetlinkSocket::Open(unsigned group) {
   if (fd_ < 0 || fstat(fd_, &status) != 0) return false;
   device_ = status.st_dev;
   inode_ = status.st_ino;
+  cookie_ = Cookie(fd_);
   // Connected to the kernel, the socket refuses unicasts from other
   // processes (only the kernel may send to the rtnetlink groups), and
   // connecting binds it to a port of its own.
@@ -62,9 +72,10 @@ bool NetlinkSocket::Join(unsigned group) {
 }
 
 bool NetlinkSocket::StillOurs() const {
+  if (fd_ < 0) return false;
+  if (cookie_ != 0) return Cookie(fd_) == cookie_;
   struct stat status;
-  return fd_ >= 0 && fstat(fd_, &status) == 0 && status.st_dev == device_ &&
-         status.st_ino == inode_;
+  return fstat(fd_, &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
 }
 
 // Starts from the clock, so that sequence numbers differ between sockets

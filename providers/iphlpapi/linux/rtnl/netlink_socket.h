@@ -37,10 +37,10 @@ using DumpParser = int (*)(const void* data, size_t length, uint32_t seq, uint32
 
 // The socket is a plain descriptor of its own, always above 2 (where a host
 // that started with a standard stream closed would otherwise have it, and
-// our messages would go into it). It remembers which socket it is (device
-// and inode), so that a descriptor the host closed and reused (a daemon
-// that closes everything above 2, then opens its log) is never closed,
-// read or written as ours.
+// our messages would go into it). It remembers which socket it is (its
+// cookie, else its device and inode), so that a descriptor the host closed
+// and reused (a daemon that closes everything above 2, then opens its log)
+// is never closed, read or written as ours.
 class NetlinkSocket {
  public:
   NetlinkSocket() = default;
@@ -58,7 +58,8 @@ class NetlinkSocket {
   int fd() const { return fd_; }
   uint32_t port() const { return port_; }
   uint32_t NextSequence();
-  // Whether the descriptor still holds the socket Open made (one fstat).
+  // Whether the descriptor still holds the socket Open made (one system
+  // call, some 0.2 µs).
   bool StillOurs() const;
   // Lets go of the descriptor without closing it: it is no longer ours.
   void Forget() { fd_ = -1; }
@@ -77,6 +78,9 @@ class NetlinkSocket {
   ssize_t ReceiveOne(void* buf, size_t size);
 
   int fd_ = -1;
+  // SO_COOKIE (Linux 4.12), unique to the socket until reboot, costs less
+  // to read than an fstat; 0 where the kernel has none.
+  uint64_t cookie_ = 0;
   dev_t device_ = 0;
   ino_t inode_ = 0;
   uint32_t port_ = 0;
