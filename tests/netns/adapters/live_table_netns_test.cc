@@ -29,6 +29,7 @@
 #include "address_editor.h"
 #include "ip_json.h"
 #include "netns.h"
+#include "socket_calls.h"
 #include "vornix/iphlpapi.h"
 
 namespace vornix::test {
@@ -335,26 +336,72 @@ Sockets HeldSockets() {
   return sockets;
 }
 
-// Calls from six namespaces in turn, each answered rightly, leave at most
-// four sockets held, none of them inherited by a program the host runs.
-TEST_F(LiveTable, ManyNamespacesShareAFewCloseOnExecSockets) {
-  Sockets before = HeldSockets();
+// Namespaces with one veth link up each.
+std::vector<std::unique_ptr<Netns>> NamespacesWithALink(int count) {
   std::vector<std::unique_ptr<Netns>> namespaces;
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < count; ++i) {
     namespaces.push_back(std::make_unique<Netns>("lvm"));
     const Netns& netns = *namespaces.back();
-    ASSERT_TRUE(netns.ok());
-    ASSERT_EQ(netns.Exec("ip link add lm" + std::to_string(i) + " type veth peer name ln0"), 0);
-    ASSERT_EQ(netns.Exec("ip link set lm" + std::to_string(i) + " up"), 0);
-  }
-  for (int round = 0; round < 2; ++round) {
-    for (const auto& netns : namespaces) {
-      EXPECT_EQ(netns->Run([] { return Listed(); }), Shown(*netns)) << netns->name();
+    if (!netns.ok() ||
+        netns.Exec("ip link add lm" + std::to_string(i) + " type veth peer name ln0") != 0 ||
+        netns.Exec("ip link set lm" + std::to_string(i) + " up") != 0) {
+      return {};
     }
   }
-  Sockets after = HeldSockets();
-  EXPECT_LE(after.held, before.held + 4);
-  EXPECT_EQ(after.inherited_by_exec, before.inherited_by_exec);
+  return namespaces;
+}
+
+// Calls from six namespaces in turn, each answered rightly: after calls
+// from n namespaces exactly min(n, 4) sockets are held (one table each,
+// four at most), none of them inherited by a program the host runs.
+TEST_F(LiveTable, ManyNamespacesShareAFewCloseOnExecSockets) {
+  Sockets before = HeldSockets();
+  std::vector<std::unique_ptr<Netns>> namespaces = NamespacesWithALink(6);
+  ASSERT_EQ(namespaces.size(), 6u);
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < namespaces.size(); ++i) {
+      const Netns& netns = *namespaces[i];
+      EXPECT_EQ(netns.Run([] { return Listed(); }), Shown(netns)) << netns.name();
+      size_t tables = round == 0 ? std::min<size_t>(i + 1, 4) : 4;
+      EXPECT_EQ(HeldSockets().held, before.held + tables) << "round " << round << ", " << i;
+    }
+  }
+  EXPECT_EQ(HeldSockets().inherited_by_exec, before.inherited_by_exec);
+}
+
+// The socket calls that one size query and fetch from netns make.
+SocketCalls CallsOfOneFetch(const Netns& netns) {
+  return netns.Run([] {
+    SocketCalls before = CountedSocketCalls();
+    Listed();
+    SocketCalls after = CountedSocketCalls();
+    return SocketCalls{after.opened - before.opened, after.sent - before.sent};
+  });
+}
+
+// A warm call, from a namespace that has a table, opens no socket and sends
+// no request; and when a fifth namespace needs a table, the one used least
+// recently goes: its next call starts afresh, the others stay warm.
+TEST_F(LiveTable, WarmCallsUseTheTableAndTheLeastRecentlyUsedGoes) {
+  std::vector<std::unique_ptr<Netns>> namespaces = NamespacesWithALink(5);
+  ASSERT_EQ(namespaces.size(), 5u);
+  const Netns &a = *namespaces[0], &b = *namespaces[1], &c = *namespaces[2], &d = *namespaces[3],
+              &e = *namespaces[4];
+  for (const Netns* netns : {&a, &b, &c, &d}) {
+    SocketCalls first = CallsOfOneFetch(*netns);
+    EXPECT_EQ(first.opened, 1) << "the table's socket";
+    EXPECT_GE(first.sent, 2) << "its dumps";
+  }
+  for (const Netns* netns : {&a, &c, &d, &b, &a}) {  // c is now the least recently used
+    SocketCalls warm = CallsOfOneFetch(*netns);
+    EXPECT_EQ(warm.opened, 0) << netns->name();
+    EXPECT_EQ(warm.sent, 0) << netns->name();
+  }
+  EXPECT_EQ(CallsOfOneFetch(e).opened, 1);  // takes c's slot
+  for (const Netns* netns : {&a, &d, &b, &e}) {
+    EXPECT_EQ(CallsOfOneFetch(*netns).opened, 0) << netns->name();
+  }
+  EXPECT_EQ(CallsOfOneFetch(c).opened, 1) << "c's table went";
 }
 
 // The descriptors of this process that hold sockets.
