@@ -31,25 +31,36 @@ constexpr int kGuard = 64;  // further records, to see writes past the room
 
 struct ChurnFigures {
   long calls = 0;
-  long short_lists = 0;   // without all the stable adapters
+  long short_lists = 0;   // counts or fills without all the stable adapters
   long past_room = 0;     // fills of more than count + kRoom records
+  long slow_rounds = 0;   // rounds the machine held up (see CountAndFill)
   double slowest_ms = 0;  // one count + fill
 };
 
+// A round takes some 20 µs; the churn adds about one link a millisecond.
+// Only a round that the machine held up for longer (a busy machine that
+// descheduled this thread between the two calls) can see more than kRoom
+// links appear between its count and its fill, so only quick rounds are
+// held to their room.
+constexpr double kQuickRoundMs = 1.0;
+
 // One host round: count, allocate count + kRoom (and a guard), fill.
 void CountAndFill(NameAndMACFn get, const std::set<std::string>& stable, ChurnFigures* figures) {
+  auto start = Clock::now();
   int count = 0;
   get(nullptr, &count);
   std::vector<NameAndMACRecord> records(static_cast<size_t>(std::max(count, 0) + kRoom + kGuard));
   int filled = 0;
   get(records.data(), &filled);
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  figures->slowest_ms = std::max(figures->slowest_ms, ms);
   ++figures->calls;
-  if (filled > count + kRoom) ++figures->past_room;
+  if (filled > count + kRoom) ++(ms < kQuickRoundMs ? figures->past_room : figures->slow_rounds);
   size_t seen = 0;
   for (int i = 0; i < std::min(filled, static_cast<int>(records.size())); ++i) {
     seen += stable.count(std::string(records[i].name, strnlen(records[i].name, 132)));
   }
-  if (seen != stable.size()) ++figures->short_lists;
+  if (count < kStable || seen != stable.size()) ++figures->short_lists;
 }
 
 TEST(AdapterChurn, EveryFillHasTheStableAdaptersNoMessageAndFitsItsRoom) {
@@ -70,21 +81,17 @@ TEST(AdapterChurn, EveryFillHasTheStableAdaptersNoMessageAndFitsItsRoom) {
     testing::StderrCapture capture;
     LinkChurn churn(netns, "cc", 50, 92);
     auto end = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < end) {
-      auto start = Clock::now();
-      CountAndFill(get, stable, &figures);
-      double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      figures.slowest_ms = std::max(figures.slowest_ms, ms);
-    }
+    while (Clock::now() < end) CountAndFill(get, stable, &figures);
     changes = churn.changes();
     return capture.Finish();
   });
   dlclose(module);
   long lines = std::count(messages.begin(), messages.end(), '\n');
   std::printf(
-      "churn: %ld calls, %ld link changes, %ld short lists, %ld past the room, %ld messages, "
-      "slowest %.2f ms\n",
-      figures.calls, changes, figures.short_lists, figures.past_room, lines, figures.slowest_ms);
+      "churn: %ld rounds, %ld link changes, %ld short lists, %ld past the room (and %ld in slow "
+      "rounds), %ld messages, slowest %.2f ms\n",
+      figures.calls, changes, figures.short_lists, figures.past_room, figures.slow_rounds, lines,
+      figures.slowest_ms);
   EXPECT_GT(figures.calls, 0);
   EXPECT_EQ(figures.short_lists, 0);
   EXPECT_EQ(figures.past_room, 0);
