@@ -5,10 +5,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/netlink.h>
 #include <malloc.h>
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +18,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -311,30 +315,11 @@ TEST_F(LiveTable, ConcurrentCallersSeeOnlyWholeLists) {
   for (const std::vector<std::string>& answers : seen) EXPECT_TRUE(answers.empty()) << answers[0];
 }
 
-// The sockets this process holds, and how many of them would survive exec.
+// Sockets held, and how many of them would survive exec.
 struct Sockets {
   size_t held = 0;
   size_t inherited_by_exec = 0;
 };
-
-Sockets HeldSockets() {
-  Sockets sockets;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (error || target.rfind("socket:", 0) != 0) continue;
-    ++sockets.held;
-    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-    for (std::string line; std::getline(info, line);) {
-      // flags are octal; 02000000 is O_CLOEXEC.
-      if (line.rfind("flags:", 0) == 0 &&
-          (std::stoul(line.substr(6), nullptr, 8) & 02000000) == 0) {
-        ++sockets.inherited_by_exec;
-      }
-    }
-  }
-  return sockets;
-}
 
 // Namespaces with one veth link up each.
 std::vector<std::unique_ptr<Netns>> NamespacesWithALink(int count) {
@@ -351,22 +336,68 @@ std::vector<std::unique_ptr<Netns>> NamespacesWithALink(int count) {
   return namespaces;
 }
 
-// Calls from six namespaces in turn, each answered rightly: after calls
-// from n namespaces exactly min(n, 4) sockets are held (one table each,
-// four at most), none of them inherited by a program the host runs.
+// The route netlink sockets this process holds (SO_DOMAIN, SO_PROTOCOL),
+// and how many of them would survive exec.
+Sockets RouteSockets() {
+  Sockets sockets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    int domain = 0, protocol = -1;
+    socklen_t length = sizeof domain;
+    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || domain != AF_NETLINK) {
+      continue;
+    }
+    length = sizeof protocol;
+    if (getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &length) != 0 ||
+        protocol != NETLINK_ROUTE) {
+      continue;
+    }
+    ++sockets.held;
+    if ((fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) ++sockets.inherited_by_exec;
+  }
+  return sockets;
+}
+
+// Calls from six namespaces in turn, twice, each answered rightly: after
+// calls from n namespaces exactly min(n, 4) sockets are held (one table
+// each, four at most), none of them inherited by a program the host runs.
+// In a child, whose first call starts the provider afresh, so that no
+// table of an earlier test is held.
 TEST_F(LiveTable, ManyNamespacesShareAFewCloseOnExecSockets) {
-  Sockets before = HeldSockets();
   std::vector<std::unique_ptr<Netns>> namespaces = NamespacesWithALink(6);
   ASSERT_EQ(namespaces.size(), 6u);
-  for (int round = 0; round < 2; ++round) {
-    for (size_t i = 0; i < namespaces.size(); ++i) {
-      const Netns& netns = *namespaces[i];
-      EXPECT_EQ(netns.Run([] { return Listed(); }), Shown(netns)) << netns.name();
-      size_t tables = round == 0 ? std::min<size_t>(i + 1, 4) : 4;
-      EXPECT_EQ(HeldSockets().held, before.held + tables) << "round " << round << ", " << i;
+  struct Seen {
+    bool listed_rightly = false;
+    Sockets sockets;
+  };
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipe_ends[0]);
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& netns : namespaces) {
+        Seen seen{netns->Run([] { return Listed(); }) == Shown(*netns), RouteSockets()};
+        if (write(pipe_ends[1], &seen, sizeof seen) != sizeof seen) _exit(1);
+      }
     }
+    _exit(0);
   }
-  EXPECT_EQ(HeldSockets().inherited_by_exec, before.inherited_by_exec);
+  close(pipe_ends[1]);
+  Seen seen;
+  size_t call = 0;
+  for (; read(pipe_ends[0], &seen, sizeof seen) == sizeof seen; ++call) {
+    size_t namespaces_called = call < 6 ? call + 1 : 6;
+    EXPECT_TRUE(seen.listed_rightly) << "call " << call;
+    EXPECT_EQ(seen.sockets.held, std::min<size_t>(namespaces_called, 4)) << "call " << call;
+    EXPECT_EQ(seen.sockets.inherited_by_exec, 0u) << "call " << call;
+  }
+  EXPECT_EQ(call, 12u);
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // The socket calls that one size query and fetch from netns make.
@@ -404,14 +435,15 @@ TEST_F(LiveTable, WarmCallsUseTheTableAndTheLeastRecentlyUsedGoes) {
   EXPECT_EQ(CallsOfOneFetch(c).opened, 1) << "c's table went";
 }
 
-// The descriptors of this process that hold sockets.
-std::set<int> SocketDescriptors() {
-  std::set<int> sockets;
+// The descriptors of this process that hold sockets, each with its socket
+// ("socket:[inode]").
+std::map<int, std::string> SocketDescriptors() {
+  std::map<int, std::string> sockets;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code error;
     std::string target = std::filesystem::read_symlink(entry.path(), error).string();
     if (!error && target.rfind("socket:", 0) == 0) {
-      sockets.insert(std::stoi(entry.path().filename().string()));
+      sockets[std::stoi(entry.path().filename().string())] = target;
     }
   }
   return sockets;
@@ -425,11 +457,11 @@ TEST_F(LiveTable, ADescriptorTheHostReusedIsNeverClosedOrUsed) {
   ASSERT_TRUE(netns.ok());
   ASSERT_TRUE(AddVethPairUp(netns, "ld0", "ld1"));
   netns.Run([&] {
-    std::set<int> before = SocketDescriptors();
+    std::map<int, std::string> before = SocketDescriptors();
     Listed();
     std::vector<int> opened;
-    for (int fd : SocketDescriptors()) {
-      if (!before.count(fd)) opened.push_back(fd);
+    for (const auto& [fd, socket] : SocketDescriptors()) {
+      if (!before.count(fd) || before[fd] != socket) opened.push_back(fd);
     }
     ASSERT_EQ(opened.size(), 1u) << "the table's one socket";
     int number = opened[0];
@@ -466,8 +498,8 @@ TEST_F(LiveTable, TheSocketStaysAboveTheStandardStreams) {
     if (child == 0) {
       close(STDERR_FILENO);
       bool answered = FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR;
-      std::set<int> sockets = SocketDescriptors();
-      bool above = sockets.empty() || *sockets.begin() > STDERR_FILENO;
+      std::map<int, std::string> sockets = SocketDescriptors();
+      bool above = sockets.empty() || sockets.begin()->first > STDERR_FILENO;
       _exit(!answered ? 1 : !above ? 2 : 0);
     }
     int child_status = -1;
