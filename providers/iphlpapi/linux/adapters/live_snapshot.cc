@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vornix::adapters {
 namespace {
@@ -41,6 +42,10 @@ bool ForEachMessage(const void* data, size_t length, Visit visit) {
 
 }  // namespace
 
+LiveSnapshot::LiveSnapshot() : LiveSnapshot([] { return std::make_unique<NetlinkSocket>(); }) {}
+
+LiveSnapshot::LiveSnapshot(RouteSocketMaker make_socket) : make_socket_(std::move(make_socket)) {}
+
 bool LiveSnapshot::TakeChanged() {
   bool changed = changed_;
   changed_ = false;
@@ -70,10 +75,10 @@ bool LiveSnapshot::Refresh() {
 // A new socket joined to the groups before the dumps, so that no change
 // falls between a dump and the notifications.
 bool LiveSnapshot::Restart() {
-  socket_ = std::make_unique<NetlinkSocket>();
+  socket_ = make_socket_();
   changed_ = true;
-  if (socket_->Open(RTNLGRP_LINK) && socket_->Join(RTNLGRP_IPV4_IFADDR) && DumpLinks() &&
-      DumpAddresses()) {
+  if (socket_ != nullptr && socket_->Open(RTNLGRP_LINK) && socket_->Join(RTNLGRP_IPV4_IFADDR) &&
+      DumpLinks() && DumpAddresses()) {
     return true;
   }
   socket_.reset();

@@ -41,38 +41,57 @@ using DumpParser = int (*)(const void* data, size_t length, uint32_t seq, uint32
 // cookie, else its device and inode), so that a descriptor the host closed
 // and reused (a daemon that closes everything above 2, then opens its log)
 // is never closed, read or written as ours.
-class NetlinkSocket {
+// A route netlink socket as the live adapter table uses it: the seam
+// through which its tests replay recorded dumps and notifications.
+class RouteSocket {
  public:
-  NetlinkSocket() = default;
-  // Closes the socket, if the descriptor still is the one it opened.
-  ~NetlinkSocket();
-  NetlinkSocket(const NetlinkSocket&) = delete;
-  NetlinkSocket& operator=(const NetlinkSocket&) = delete;
+  virtual ~RouteSocket() = default;
 
   // Opens a socket in the calling thread's namespace, on a port of its own
   // that takes messages from the kernel only; joins the multicast group
   // when group is not 0. False on failure.
-  bool Open(unsigned group);
+  virtual bool Open(unsigned group) = 0;
   // Joins one more multicast group (RTNLGRP_*). False on failure.
-  bool Join(unsigned group);
-  int fd() const { return fd_; }
-  uint32_t port() const { return port_; }
-  uint32_t NextSequence();
-  // Whether the descriptor still holds the socket Open made (one system
-  // call, some 0.2 µs).
-  bool StillOurs() const;
+  virtual bool Join(unsigned group) = 0;
+  virtual int fd() const = 0;
+  virtual uint32_t port() const = 0;
+  virtual uint32_t NextSequence() = 0;
+  // Whether the descriptor still holds the socket Open made.
+  virtual bool StillOurs() const = 0;
   // Lets go of the descriptor without closing it: it is no longer ours.
-  void Forget() { fd_ = -1; }
+  virtual void Forget() = 0;
 
-  bool Send(const nlmsghdr* message);
+  virtual bool Send(const nlmsghdr* message) = 0;
   // Receives one datagram into buf: its size, 0 when deadline passed
   // without one, -1 with errno set (ENOBUFS: notifications were lost).
   // Signals that interrupt the wait neither end it nor extend it.
-  ssize_t Receive(void* buf, size_t size, Deadline deadline);
+  virtual ssize_t Receive(void* buf, size_t size, Deadline deadline) = 0;
   // Receives one datagram that is already queued, without waiting: its
   // size, 0 when none is, -1 with errno set (ENOBUFS: notifications were
   // lost).
-  ssize_t ReceivePending(void* buf, size_t size);
+  virtual ssize_t ReceivePending(void* buf, size_t size) = 0;
+};
+
+class NetlinkSocket final : public RouteSocket {
+ public:
+  NetlinkSocket() = default;
+  // Closes the socket, if the descriptor still is the one it opened.
+  ~NetlinkSocket() override;
+  NetlinkSocket(const NetlinkSocket&) = delete;
+  NetlinkSocket& operator=(const NetlinkSocket&) = delete;
+
+  bool Open(unsigned group) override;
+  bool Join(unsigned group) override;
+  int fd() const override { return fd_; }
+  uint32_t port() const override { return port_; }
+  uint32_t NextSequence() override;
+  // One system call, some 0.2 µs.
+  bool StillOurs() const override;
+  void Forget() override { fd_ = -1; }
+
+  bool Send(const nlmsghdr* message) override;
+  ssize_t Receive(void* buf, size_t size, Deadline deadline) override;
+  ssize_t ReceivePending(void* buf, size_t size) override;
 
  private:
   ssize_t ReceiveOne(void* buf, size_t size);
