@@ -12,7 +12,6 @@ namespace vornix::adapters {
 namespace {
 
 constexpr int kFreshStarts = 4;
-constexpr int kMostDumpDatagrams = 4096;
 
 bool SameAddresses(const std::vector<AddressRecord>& a, const std::vector<AddressRecord>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -86,9 +85,10 @@ bool LiveSnapshot::Restart() {
 }
 
 bool LiveSnapshot::Drain() {
-  alignas(nlmsghdr) char buf[rtnl::kReceiveBufferSize];
+  char* buf = socket_->ReceiveBuffer();
+  if (buf == nullptr) return false;
   for (;;) {
-    ssize_t got = socket_->ReceivePending(buf, sizeof buf);
+    ssize_t got = socket_->ReceivePending(buf, rtnl::kReceiveBufferSize);
     if (got == 0) return true;
     if (got < 0) return false;  // ENOBUFS among them: start afresh
     if (!ForEachMessage(buf, static_cast<size_t>(got),
@@ -109,25 +109,10 @@ bool LiveSnapshot::Drain() {
 // again until one dump is whole would never end on a busy host.
 template <typename OnReply>
 bool LiveSnapshot::Dump(const nlmsghdr* request, OnReply on_reply) {
-  if (!socket_->Send(request)) return false;
-  alignas(nlmsghdr) char buf[rtnl::kReceiveBufferSize];
-  bool done = false;
-  auto visit = [&](const nlmsghdr* message) {
-    if (message->nlmsg_pid != socket_->port() || message->nlmsg_seq != request->nlmsg_seq) {
-      return Notice(message);
-    }
-    if (message->nlmsg_type == NLMSG_ERROR) return false;
-    if (message->nlmsg_type == NLMSG_DONE) {
-      done = true;
-      return true;
-    }
-    return on_reply(message);
-  };
-  for (int datagram = 0; datagram < kMostDumpDatagrams && !done; ++datagram) {
-    ssize_t got = socket_->Receive(buf, sizeof buf, rtnl::Clock::now() + rtnl::kReplyTimeout);
-    if (got <= 0 || !ForEachMessage(buf, static_cast<size_t>(got), visit)) return false;
-  }
-  return done;
+  return rtnl::RunExchange(
+             *socket_, request,
+             [&](const nlmsghdr* message) { return on_reply(message) ? MNL_CB_OK : MNL_CB_ERROR; },
+             [this](const nlmsghdr* message) { return Notice(message); }) == 0;
 }
 
 bool LiveSnapshot::DumpLinks() {

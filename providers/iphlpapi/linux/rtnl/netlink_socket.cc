@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <new>
 
 namespace vornix::rtnl {
 
@@ -37,6 +38,11 @@ uint64_t Cookie(int fd) {
 }
 
 }  // namespace
+
+char* RouteSocket::ReceiveBuffer() {
+  if (buffer_ == nullptr) buffer_.reset(new (std::nothrow) char[kReceiveBufferSize]);
+  return buffer_.get();
+}
 
 NetlinkSocket::~NetlinkSocket() {
   if (StillOurs()) close(fd_);
@@ -150,6 +156,13 @@ nlmsghdr* PutRequestHeader(void* buf, uint16_t type, uint16_t flags, uint32_t se
   message->nlmsg_flags = NLM_F_REQUEST | flags;
   message->nlmsg_seq = seq;
   return message;
+}
+
+int AnswerError(const nlmsghdr* message) {
+  if (message->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) return EBADMSG;
+  nlmsgerr error;
+  std::memcpy(&error, NLMSG_DATA(message), sizeof error);
+  return -error.error;
 }
 
 bool DumpInterrupted(const void* data, size_t length) {

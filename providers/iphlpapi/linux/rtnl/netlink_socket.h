@@ -5,6 +5,7 @@
 #pragma once
 
 #include <libmnl/libmnl.h>
+#include <linux/netlink.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace vornix::rtnl {
 
@@ -70,6 +72,15 @@ class RouteSocket {
   // size, 0 when none is, -1 with errno set (ENOBUFS: notifications were
   // lost).
   virtual ssize_t ReceivePending(void* buf, size_t size) = 0;
+
+  // kReceiveBufferSize bytes for reading this socket, allocated at first
+  // use and kept: the loops that read sockets nest (the ARP path waits on
+  // one socket while it asks on another), so their buffers stay off the
+  // stack. Null when memory ran out.
+  char* ReceiveBuffer();
+
+ private:
+  std::unique_ptr<char[]> buffer_;
 };
 
 class NetlinkSocket final : public RouteSocket {
@@ -113,31 +124,75 @@ nlmsghdr* PutRequestHeader(void* buf, uint16_t type, uint16_t flags, uint32_t se
 // changed while the kernel was dumping it.
 bool DumpInterrupted(const void* data, size_t length);
 
-// Sends request, then hands each reply datagram to read(buf, length, seq,
-// port) until it answers other than MNL_CB_OK. Returns 0, or the error that
-// ended the exchange: the kernel's (from NLMSG_ERROR), EPROTO or ESRCH for
-// a message of another exchange (sequence or port), ETIMEDOUT when the
-// kernel went quiet. When interrupted is given, it is set if the kernel
-// flagged the dump as inconsistent; such a dump is still read to its end.
-template <typename Read>
-int Exchange(NetlinkSocket& socket, const nlmsghdr* request, Read read,
-             bool* interrupted = nullptr) {
-  constexpr int kMostDatagrams = 1024;
+// The error an NLMSG_ERROR message carries: 0 for an acknowledgement, the
+// kernel's errno otherwise, EBADMSG when it is cut short.
+int AnswerError(const nlmsghdr* message);
+
+// The one receive loop, for every exchange. Sends request, then reads the
+// datagrams of its answer into the socket's buffer until the answer ends:
+//   on_reply(message) gets each message of the answer but its end, and
+//   answers MNL_CB_OK to go on, MNL_CB_STOP to end it (0), MNL_CB_ERROR to
+//   fail (with errno);
+//   on_other(message) gets each message of another sender or sequence
+//   number (a notification, on a socket joined to a group), and answers
+//   true to go on, false to fail (with errno, else EPROTO).
+// The answer ends at NLMSG_DONE (0) or NLMSG_ERROR (the kernel's error, 0
+// for an acknowledgement). Returns 0 or the error that ended the exchange:
+// EBADMSG for a datagram that is not a run of whole messages, ETIMEDOUT
+// when the kernel went quiet, EMSGSIZE after kMostDatagrams, ENOMEM without
+// a buffer. When interrupted is given, it is set if the kernel flagged a
+// message of the answer as inconsistent (NLM_F_DUMP_INTR); such an answer
+// is still read to its end.
+inline constexpr int kMostDatagrams = 4096;
+
+template <typename OnReply, typename OnOther>
+int RunExchange(RouteSocket& socket, const nlmsghdr* request, OnReply on_reply, OnOther on_other,
+                bool* interrupted = nullptr) {
+  char* buf = socket.ReceiveBuffer();
+  if (buf == nullptr) return ENOMEM;
   if (!socket.Send(request)) return errno != 0 ? errno : EIO;
-  alignas(nlmsghdr) char buf[kReceiveBufferSize];
   for (int datagram = 0; datagram < kMostDatagrams; ++datagram) {
-    ssize_t got = socket.Receive(buf, sizeof buf, Clock::now() + kReplyTimeout);
+    ssize_t got = socket.Receive(buf, kReceiveBufferSize, Clock::now() + kReplyTimeout);
     if (got == 0) return ETIMEDOUT;
     if (got < 0) return errno != 0 ? errno : EIO;
-    if (interrupted != nullptr && DumpInterrupted(buf, static_cast<size_t>(got))) {
-      *interrupted = true;
+    auto* message = reinterpret_cast<const nlmsghdr*>(buf);
+    unsigned left = static_cast<unsigned>(got);
+    for (; NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
+      errno = 0;
+      if (message->nlmsg_pid != socket.port() || message->nlmsg_seq != request->nlmsg_seq) {
+        if (!on_other(message)) return errno != 0 ? errno : EPROTO;
+        continue;
+      }
+      if (interrupted != nullptr && (message->nlmsg_flags & NLM_F_DUMP_INTR)) *interrupted = true;
+      if (message->nlmsg_type == NLMSG_DONE) return 0;
+      if (message->nlmsg_type == NLMSG_ERROR) return AnswerError(message);
+      if (message->nlmsg_type < NLMSG_MIN_TYPE) continue;  // NLMSG_NOOP, NLMSG_OVERRUN
+      int status = on_reply(message);
+      if (status == MNL_CB_ERROR) return errno != 0 ? errno : EPROTO;
+      if (status == MNL_CB_STOP) return 0;
     }
-    errno = 0;
-    int status = read(buf, static_cast<size_t>(got), request->nlmsg_seq, socket.port());
-    if (status == MNL_CB_ERROR) return errno != 0 ? errno : EPROTO;
-    if (status == MNL_CB_STOP) return 0;
+    if (left != 0) return EBADMSG;
   }
   return EMSGSIZE;
+}
+
+// An exchange whose answer is read by a datagram reader (DumpParser's
+// shape, here given one message at a time): read(message, length, seq,
+// port), answering as on_reply does. A message of another exchange is an
+// error: ESRCH for another sender, EPROTO for another sequence number.
+template <typename Read>
+int Exchange(RouteSocket& socket, const nlmsghdr* request, Read read, bool* interrupted = nullptr) {
+  uint32_t port = socket.port();
+  return RunExchange(
+      socket, request,
+      [&](const nlmsghdr* message) {
+        return read(message, message->nlmsg_len, request->nlmsg_seq, port);
+      },
+      [port](const nlmsghdr* message) {
+        errno = message->nlmsg_pid != port ? ESRCH : EPROTO;
+        return false;
+      },
+      interrupted);
 }
 
 }  // namespace vornix::rtnl
