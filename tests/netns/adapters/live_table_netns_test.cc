@@ -227,6 +227,10 @@ TEST_F(LiveTable, AForkedChildAndItsParentBothSeeEveryChange) {
   });
 }
 
+// AddressSanitizer's allocator (GCC 12's runtime) is not safe across a fork
+// from a process with threads: a child can wait for ever on the allocator
+// lock another thread held. The test is built only without it.
+#if !defined(__SANITIZE_ADDRESS__)
 // Sixteen callers in a loop while an address flips, and children forked
 // meanwhile that call once each: no child waits for ever on a lock that a
 // thread of its parent held at the fork. A child that hangs is ended by
@@ -273,6 +277,7 @@ TEST_F(LiveTable, ChildrenForkedUnderLoadAllAnswer) {
   EXPECT_EQ(hung, 0);
   EXPECT_EQ(answered, kChildren);
 }
+#endif  // !defined(__SANITIZE_ADDRESS__)
 
 // Sixteen callers while a seventeenth thread adds and removes a secondary
 // address: every answer is one of the two lists that exist in turn.
