@@ -86,7 +86,6 @@ bool LiveSnapshot::Restart() {
 
 bool LiveSnapshot::Drain() {
   char* buf = socket_->ReceiveBuffer();
-  if (buf == nullptr) return false;
   for (;;) {
     ssize_t got = socket_->ReceivePending(buf, rtnl::kReceiveBufferSize);
     if (got == 0) return true;

@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <new>
 
 namespace vornix::rtnl {
 
@@ -20,12 +19,17 @@ namespace {
 // that closed one would otherwise find ours.
 constexpr int kLowestDescriptor = 3;
 
-// fd itself, or a close-on-exec copy of it above 2 (fd is then closed).
-int AboveStandardStreams(int fd) {
-  if (fd < 0 || fd >= kLowestDescriptor) return fd;
-  int moved = fcntl(fd, F_DUPFD_CLOEXEC, kLowestDescriptor);
-  close(fd);
-  return moved;
+// A route netlink socket of our own, non-blocking and close-on-exec, above
+// 2: libmnl opens it, and a copy on a number of our choosing outlives
+// libmnl's handle, which is closed. Then the descriptor is a plain number
+// that can be let go without closing (libmnl's handle cannot). -1 on
+// failure.
+int OpenRouteSocket() {
+  mnl_socket* opened = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  if (opened == nullptr) return -1;
+  int fd = fcntl(mnl_socket_get_fd(opened), F_DUPFD_CLOEXEC, kLowestDescriptor);
+  mnl_socket_close(opened);
+  return fd;
 }
 
 // The socket's cookie; 0 for a descriptor that is no socket, or a kernel
@@ -39,11 +43,6 @@ uint64_t Cookie(int fd) {
 
 }  // namespace
 
-char* RouteSocket::ReceiveBuffer() {
-  if (buffer_ == nullptr) buffer_.reset(new (std::nothrow) char[kReceiveBufferSize]);
-  return buffer_.get();
-}
-
 NetlinkSocket::~NetlinkSocket() {
   if (StillOurs()) close(fd_);
 }
@@ -51,8 +50,7 @@ NetlinkSocket::~NetlinkSocket() {
 bool NetlinkSocket::Open(unsigned group) {
   // Non-blocking: replies are read at once when queued, and waited for in
   // Receive only when they are not.
-  fd_ = AboveStandardStreams(
-      socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE));
+  fd_ = OpenRouteSocket();
   struct stat status;
   if (fd_ < 0 || fstat(fd_, &status) != 0) return false;
   device_ = status.st_dev;

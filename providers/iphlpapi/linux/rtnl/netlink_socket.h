@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace vornix::rtnl {
 
@@ -73,14 +72,14 @@ class RouteSocket {
   // lost).
   virtual ssize_t ReceivePending(void* buf, size_t size) = 0;
 
-  // kReceiveBufferSize bytes for reading this socket, allocated at first
-  // use and kept: the loops that read sockets nest (the ARP path waits on
-  // one socket while it asks on another), so their buffers stay off the
-  // stack. Null when memory ran out.
-  char* ReceiveBuffer();
+  // kReceiveBufferSize bytes for reading this socket, which every loop that
+  // reads it uses: loops that read sockets nest (the ARP path waits on one
+  // socket while it asks on another), and so no loop puts a buffer of its
+  // own on the stack. Part of the object, so that it costs no allocation.
+  char* ReceiveBuffer() { return buffer_; }
 
  private:
-  std::unique_ptr<char[]> buffer_;
+  alignas(nlmsghdr) char buffer_[kReceiveBufferSize];
 };
 
 class NetlinkSocket final : public RouteSocket {
@@ -139,9 +138,8 @@ int AnswerError(const nlmsghdr* message);
 // The answer ends at NLMSG_DONE (0) or NLMSG_ERROR (the kernel's error, 0
 // for an acknowledgement). Returns 0 or the error that ended the exchange:
 // EBADMSG for a datagram that is not a run of whole messages, ETIMEDOUT
-// when the kernel went quiet, EMSGSIZE after kMostDatagrams, ENOMEM without
-// a buffer. When interrupted is given, it is set if the kernel flagged a
-// message of the answer as inconsistent (NLM_F_DUMP_INTR); such an answer
+// when the kernel went quiet, EMSGSIZE after kMostDatagrams. When interrupted is given, it is set
+// if the kernel flagged a message of the answer as inconsistent (NLM_F_DUMP_INTR); such an answer
 // is still read to its end.
 inline constexpr int kMostDatagrams = 4096;
 
@@ -149,7 +147,6 @@ template <typename OnReply, typename OnOther>
 int RunExchange(RouteSocket& socket, const nlmsghdr* request, OnReply on_reply, OnOther on_other,
                 bool* interrupted = nullptr) {
   char* buf = socket.ReceiveBuffer();
-  if (buf == nullptr) return ENOMEM;
   if (!socket.Send(request)) return errno != 0 ? errno : EIO;
   for (int datagram = 0; datagram < kMostDatagrams; ++datagram) {
     ssize_t got = socket.Receive(buf, kReceiveBufferSize, Clock::now() + kReplyTimeout);
