@@ -18,6 +18,7 @@ using testing::WithMac;
 
 constexpr uint32_t kWireless = 71;
 constexpr uint32_t kLoopback = 24;
+constexpr uint32_t kOther = 1;
 
 FakeAdapter Adapter(std::string description, uint8_t last_mac_byte,
                     std::vector<FakeAddress> addresses, uint32_t type = 6) {
@@ -143,6 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
                    0x0A000001,
                    1,
                    {0x02, 0, 0, 0}},
+        // A tun link (no hardware address, no IPv4 address) before the
+        // Ethernet adapter: its "0.0.0.0" entry is no match, the walk goes on.
+        LookupCase{"NoHardwareAddressIsNoMatchFor0",
+                   {WithAddressLength(Adapter("tun0", 1, {kNone}, kOther), 0),
+                    Adapter("NIC", 2, {{"10.0.0.1", "255.0.0.0"}})},
+                   0,
+                   1,
+                   {0x02, 0, 0, 0, 0, 2}},
+        LookupCase{
+            "NoHardwareAddressIsNoMatchForItsAddress",
+            {WithAddressLength(Adapter("tun0", 1, {{"10.8.0.1", "255.255.255.0"}}, kOther), 0)},
+            0x0A080001,
+            0,
+            {}},
         LookupCase{"AddressLengthAbove8",
                    {WithAddressLength(WithMac(Adapter("NIC", 9, {{"10.0.0.1", "255.0.0.0"}}),
                                               {1, 2, 3, 4, 5, 6, 7, 8}),

@@ -5,17 +5,23 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/netlink.h>
 #include <malloc.h>
 #include <net/if.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +33,7 @@
 #include "address_editor.h"
 #include "ip_json.h"
 #include "netns.h"
+#include "socket_calls.h"
 #include "vornix/iphlpapi.h"
 
 namespace vornix::test {
@@ -105,6 +112,15 @@ TEST_F(LiveTable, EveryKindOfChangeShowsInTheNextCall) {
       {netns, "ip link set lv1 netns " + there},  // moved out
       {other, "ip link set lvx netns " + here},   // moved in, down
       {netns, "ip link set lvx up"},
+      // A bridge's ports keep their links and addresses: a port added,
+      // removed, added again, then the bridge deleted with its ports.
+      {netns, "ip link add lvb type bridge"},
+      {netns, "ip link set lvb up"},
+      {netns, "ip link set lvr master lvb"},
+      {netns, "ip link set lvr nomaster"},
+      {netns, "ip link set lvr master lvb"},
+      {netns, "ip link set lvx master lvb"},
+      {netns, "ip link del lvb"},
       {netns, "ip address flush dev lvr"},
   };
   std::thread caller([&] {
@@ -211,6 +227,58 @@ TEST_F(LiveTable, AForkedChildAndItsParentBothSeeEveryChange) {
   });
 }
 
+// AddressSanitizer's allocator (GCC 12's runtime) is not safe across a fork
+// from a process with threads: a child can wait for ever on the allocator
+// lock another thread held. The test is built only without it.
+#if !defined(__SANITIZE_ADDRESS__)
+// Sixteen callers in a loop while an address flips, and children forked
+// meanwhile that call once each: no child waits for ever on a lock that a
+// thread of its parent held at the fork. A child that hangs is ended by
+// its alarm. (Before the fork handlers took every lock, about one child
+// in a hundred hung here.)
+TEST_F(LiveTable, ChildrenForkedUnderLoadAllAnswer) {
+  Netns netns("lvh");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_TRUE(AddVethPairUp(netns, "lh0", "lh1"));
+  int answered = 0, hung = 0;
+  constexpr int kChildren = 600;
+  netns.Run([&] {
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+      AddressEditor editor;
+      uint32_t lh0 = if_nametoindex("lh0");
+      while (!done.load()) {
+        editor.Add(lh0, "10.70.0.2", 24);
+        editor.Remove(lh0, "10.70.0.2", 24);
+      }
+    });
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 16; ++i) {
+      callers.emplace_back([&done] {
+        while (!done.load()) FetchAdapters(Provider());
+      });
+    }
+    for (int i = 0; i < kChildren; ++i) {
+      pid_t child = fork();
+      if (child == 0) {
+        alarm(2);
+        _exit(FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR ? 0 : 1);
+      }
+      int status = 0;
+      if (child > 0 && waitpid(child, &status, 0) == child) {
+        answered += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        hung += WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM;
+      }
+    }
+    done = true;
+    for (std::thread& caller : callers) caller.join();
+    changer.join();
+  });
+  EXPECT_EQ(hung, 0);
+  EXPECT_EQ(answered, kChildren);
+}
+#endif  // !defined(__SANITIZE_ADDRESS__)
+
 // Sixteen callers while a seventeenth thread adds and removes a secondary
 // address: every answer is one of the two lists that exist in turn.
 TEST_F(LiveTable, ConcurrentCallersSeeOnlyWholeLists) {
@@ -252,51 +320,199 @@ TEST_F(LiveTable, ConcurrentCallersSeeOnlyWholeLists) {
   for (const std::vector<std::string>& answers : seen) EXPECT_TRUE(answers.empty()) << answers[0];
 }
 
-// The sockets this process holds, and how many of them would survive exec.
+// Sockets held, and how many of them would survive exec.
 struct Sockets {
   size_t held = 0;
   size_t inherited_by_exec = 0;
 };
 
-Sockets HeldSockets() {
+// Namespaces with one veth link up each.
+std::vector<std::unique_ptr<Netns>> NamespacesWithALink(int count) {
+  std::vector<std::unique_ptr<Netns>> namespaces;
+  for (int i = 0; i < count; ++i) {
+    namespaces.push_back(std::make_unique<Netns>("lvm"));
+    const Netns& netns = *namespaces.back();
+    if (!netns.ok() ||
+        netns.Exec("ip link add lm" + std::to_string(i) + " type veth peer name ln0") != 0 ||
+        netns.Exec("ip link set lm" + std::to_string(i) + " up") != 0) {
+      return {};
+    }
+  }
+  return namespaces;
+}
+
+// The route netlink sockets this process holds (SO_DOMAIN, SO_PROTOCOL),
+// and how many of them would survive exec.
+Sockets RouteSockets() {
   Sockets sockets;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = std::atoi(entry.path().filename().c_str());
+    int domain = 0, protocol = -1;
+    socklen_t length = sizeof domain;
+    if (getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &length) != 0 || domain != AF_NETLINK) {
+      continue;
+    }
+    length = sizeof protocol;
+    if (getsockopt(fd, SOL_SOCKET, SO_PROTOCOL, &protocol, &length) != 0 ||
+        protocol != NETLINK_ROUTE) {
+      continue;
+    }
+    ++sockets.held;
+    if ((fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) ++sockets.inherited_by_exec;
+  }
+  return sockets;
+}
+
+// Calls from six namespaces in turn, twice, each answered rightly: after
+// calls from n namespaces exactly min(n, 4) sockets are held (one table
+// each, four at most), none of them inherited by a program the host runs.
+// In a child, whose first call starts the provider afresh, so that no
+// table of an earlier test is held.
+TEST_F(LiveTable, ManyNamespacesShareAFewCloseOnExecSockets) {
+  std::vector<std::unique_ptr<Netns>> namespaces = NamespacesWithALink(6);
+  ASSERT_EQ(namespaces.size(), 6u);
+  struct Seen {
+    bool listed_rightly = false;
+    Sockets sockets;
+  };
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipe_ends[0]);
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& netns : namespaces) {
+        Seen seen{netns->Run([] { return Listed(); }) == Shown(*netns), RouteSockets()};
+        if (write(pipe_ends[1], &seen, sizeof seen) != sizeof seen) _exit(1);
+      }
+    }
+    _exit(0);
+  }
+  close(pipe_ends[1]);
+  Seen seen;
+  size_t call = 0;
+  for (; read(pipe_ends[0], &seen, sizeof seen) == sizeof seen; ++call) {
+    size_t namespaces_called = call < 6 ? call + 1 : 6;
+    EXPECT_TRUE(seen.listed_rightly) << "call " << call;
+    EXPECT_EQ(seen.sockets.held, std::min<size_t>(namespaces_called, 4)) << "call " << call;
+    EXPECT_EQ(seen.sockets.inherited_by_exec, 0u) << "call " << call;
+  }
+  EXPECT_EQ(call, 12u);
+  close(pipe_ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The socket calls that one size query and fetch from netns make.
+SocketCalls CallsOfOneFetch(const Netns& netns) {
+  return netns.Run([] {
+    SocketCalls before = CountedSocketCalls();
+    Listed();
+    SocketCalls after = CountedSocketCalls();
+    return SocketCalls{after.opened - before.opened, after.sent - before.sent};
+  });
+}
+
+// A warm call, from a namespace that has a table, opens no socket and sends
+// no request; and when a fifth namespace needs a table, the one used least
+// recently goes: its next call starts afresh, the others stay warm.
+TEST_F(LiveTable, WarmCallsUseTheTableAndTheLeastRecentlyUsedGoes) {
+  std::vector<std::unique_ptr<Netns>> namespaces = NamespacesWithALink(5);
+  ASSERT_EQ(namespaces.size(), 5u);
+  const Netns &a = *namespaces[0], &b = *namespaces[1], &c = *namespaces[2], &d = *namespaces[3],
+              &e = *namespaces[4];
+  for (const Netns* netns : {&a, &b, &c, &d}) {
+    SocketCalls first = CallsOfOneFetch(*netns);
+    EXPECT_EQ(first.opened, 1) << "the table's socket";
+    EXPECT_GE(first.sent, 2) << "its dumps";
+  }
+  for (const Netns* netns : {&a, &c, &d, &b, &a}) {  // c is now the least recently used
+    SocketCalls warm = CallsOfOneFetch(*netns);
+    EXPECT_EQ(warm.opened, 0) << netns->name();
+    EXPECT_EQ(warm.sent, 0) << netns->name();
+  }
+  EXPECT_EQ(CallsOfOneFetch(e).opened, 1);  // takes c's slot
+  for (const Netns* netns : {&a, &d, &b, &e}) {
+    EXPECT_EQ(CallsOfOneFetch(*netns).opened, 0) << netns->name();
+  }
+  EXPECT_EQ(CallsOfOneFetch(c).opened, 1) << "c's table went";
+}
+
+// The descriptors of this process that hold sockets, each with its socket
+// ("socket:[inode]").
+std::map<int, std::string> SocketDescriptors() {
+  std::map<int, std::string> sockets;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code error;
     std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (error || target.rfind("socket:", 0) != 0) continue;
-    ++sockets.held;
-    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-    for (std::string line; std::getline(info, line);) {
-      // flags are octal; 02000000 is O_CLOEXEC.
-      if (line.rfind("flags:", 0) == 0 &&
-          (std::stoul(line.substr(6), nullptr, 8) & 02000000) == 0) {
-        ++sockets.inherited_by_exec;
-      }
+    if (!error && target.rfind("socket:", 0) == 0) {
+      sockets[std::stoi(entry.path().filename().string())] = target;
     }
   }
   return sockets;
 }
 
-// Calls from six namespaces in turn, each answered rightly, leave at most
-// four sockets held, none of them inherited by a program the host runs.
-TEST_F(LiveTable, ManyNamespacesShareAFewCloseOnExecSockets) {
-  Sockets before = HeldSockets();
-  std::vector<std::unique_ptr<Netns>> namespaces;
-  for (int i = 0; i < 6; ++i) {
-    namespaces.push_back(std::make_unique<Netns>("lvm"));
-    const Netns& netns = *namespaces.back();
-    ASSERT_TRUE(netns.ok());
-    ASSERT_EQ(netns.Exec("ip link add lm" + std::to_string(i) + " type veth peer name ln0"), 0);
-    ASSERT_EQ(netns.Exec("ip link set lm" + std::to_string(i) + " up"), 0);
-  }
-  for (int round = 0; round < 2; ++round) {
-    for (const auto& netns : namespaces) {
-      EXPECT_EQ(netns->Run([] { return Listed(); }), Shown(*netns)) << netns->name();
+// A daemon calls, closes the provider's descriptor (as it closes all above
+// 2), opens its log on that same number and calls again: the answer is
+// right, and the log's descriptor is still the log, with what was written.
+TEST_F(LiveTable, ADescriptorTheHostReusedIsNeverClosedOrUsed) {
+  Netns netns("lvd");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_TRUE(AddVethPairUp(netns, "ld0", "ld1"));
+  netns.Run([&] {
+    std::map<int, std::string> before = SocketDescriptors();
+    Listed();
+    std::vector<int> opened;
+    for (const auto& [fd, socket] : SocketDescriptors()) {
+      if (!before.count(fd) || before[fd] != socket) opened.push_back(fd);
     }
-  }
-  Sockets after = HeldSockets();
-  EXPECT_LE(after.held, before.held + 4);
-  EXPECT_EQ(after.inherited_by_exec, before.inherited_by_exec);
+    ASSERT_EQ(opened.size(), 1u) << "the table's one socket";
+    int number = opened[0];
+    ASSERT_EQ(close(number), 0);
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    ASSERT_EQ(dup2(fileno(log), number), number);
+    struct stat was;
+    ASSERT_EQ(fstat(number, &was), 0);
+    ASSERT_EQ(write(number, "one\n", 4), 4);
+    EXPECT_EQ(Listed(), Shown(netns));
+    struct stat now;
+    ASSERT_EQ(fstat(number, &now), 0) << "closed by the provider";
+    EXPECT_TRUE(now.st_dev == was.st_dev && now.st_ino == was.st_ino) << "no longer the log";
+    EXPECT_EQ(write(number, "two\n", 4), 4);
+    char text[16] = {};
+    EXPECT_EQ(pread(number, text, sizeof text, 0), 8);
+    EXPECT_STREQ(text, "one\ntwo\n");
+    close(number);
+    std::fclose(log);
+  });
+}
+
+// A host that starts with standard error closed: the provider's socket
+// does not take descriptor 2 (nor 0 or 1). In a child, which starts its
+// table afresh, so that it opens its socket there.
+TEST_F(LiveTable, TheSocketStaysAboveTheStandardStreams) {
+  Netns netns("lve");
+  ASSERT_TRUE(netns.ok());
+  ASSERT_TRUE(AddVethPairUp(netns, "le0", "le1"));
+  int status = netns.Run([&] {
+    Listed();
+    pid_t child = fork();
+    if (child == 0) {
+      close(STDERR_FILENO);
+      bool answered = FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR;
+      std::map<int, std::string> sockets = SocketDescriptors();
+      bool above = sockets.empty() || sockets.begin()->first > STDERR_FILENO;
+      _exit(!answered ? 1 : !above ? 2 : 0);
+    }
+    int child_status = -1;
+    waitpid(child, &child_status, 0);
+    return child_status;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no answer, 2: a socket at 0, 1 or 2";
 }
 
 size_t Descriptors() {

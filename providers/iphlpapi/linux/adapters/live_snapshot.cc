@@ -1,16 +1,17 @@
 #include "live_snapshot.h"
 
 #include <linux/rtnetlink.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vornix::adapters {
 namespace {
 
 constexpr int kFreshStarts = 4;
-constexpr int kMostDumpDatagrams = 4096;
 
 bool SameAddresses(const std::vector<AddressRecord>& a, const std::vector<AddressRecord>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -40,6 +41,10 @@ bool ForEachMessage(const void* data, size_t length, Visit visit) {
 
 }  // namespace
 
+LiveSnapshot::LiveSnapshot() : LiveSnapshot([] { return std::make_unique<NetlinkSocket>(); }) {}
+
+LiveSnapshot::LiveSnapshot(RouteSocketMaker make_socket) : make_socket_(std::move(make_socket)) {}
+
 bool LiveSnapshot::TakeChanged() {
   bool changed = changed_;
   changed_ = false;
@@ -51,6 +56,12 @@ int LiveSnapshot::socket_fd() const {
 }
 
 bool LiveSnapshot::Refresh() {
+  // A host may have closed our descriptor and reused its number: then the
+  // socket is gone, and the number is the host's.
+  if (socket_ != nullptr && !socket_->StillOurs()) {
+    socket_->Forget();
+    socket_.reset();
+  }
   for (int start = 0; start <= kFreshStarts; ++start) {
     if (socket_ == nullptr && (start == kFreshStarts || !Restart())) continue;
     if (Drain() && (!addresses_stale_ || DumpAddresses())) return true;
@@ -63,10 +74,10 @@ bool LiveSnapshot::Refresh() {
 // A new socket joined to the groups before the dumps, so that no change
 // falls between a dump and the notifications.
 bool LiveSnapshot::Restart() {
-  socket_ = std::make_unique<NetlinkSocket>();
+  socket_ = make_socket_();
   changed_ = true;
-  if (socket_->Open(RTNLGRP_LINK) && socket_->Join(RTNLGRP_IPV4_IFADDR) && DumpLinks() &&
-      DumpAddresses()) {
+  if (socket_ != nullptr && socket_->Open(RTNLGRP_LINK) && socket_->Join(RTNLGRP_IPV4_IFADDR) &&
+      DumpLinks() && DumpAddresses()) {
     return true;
   }
   socket_.reset();
@@ -74,9 +85,9 @@ bool LiveSnapshot::Restart() {
 }
 
 bool LiveSnapshot::Drain() {
-  alignas(nlmsghdr) char buf[rtnl::kReceiveBufferSize];
+  char* buf = socket_->ReceiveBuffer();
   for (;;) {
-    ssize_t got = socket_->ReceivePending(buf, sizeof buf);
+    ssize_t got = socket_->ReceivePending(buf, rtnl::kReceiveBufferSize);
     if (got == 0) return true;
     if (got < 0) return false;  // ENOBUFS among them: start afresh
     if (!ForEachMessage(buf, static_cast<size_t>(got),
@@ -87,31 +98,20 @@ bool LiveSnapshot::Drain() {
 }
 
 // Sends request and hands each message of its answer to on_reply, and each
-// notification that arrives meanwhile to Notice. False on a failed or
-// interrupted dump.
+// notification that arrives meanwhile to Notice. False on a failed dump.
+//
+// A dump the kernel flags as interrupted (NLM_F_DUMP_INTR: the links or
+// addresses changed while it ran) is taken as it is: the socket joined the
+// notifications before the dump, so each change made meanwhile is queued
+// behind it. Link changes are applied to the dump's result in order, and
+// an address change marks the addresses stale for the next Refresh. Dumping
+// again until one dump is whole would never end on a busy host.
 template <typename OnReply>
 bool LiveSnapshot::Dump(const nlmsghdr* request, OnReply on_reply) {
-  if (!socket_->Send(request)) return false;
-  alignas(nlmsghdr) char buf[rtnl::kReceiveBufferSize];
-  bool interrupted = false;
-  bool done = false;
-  auto visit = [&](const nlmsghdr* message) {
-    if (message->nlmsg_pid != socket_->port() || message->nlmsg_seq != request->nlmsg_seq) {
-      return Notice(message);
-    }
-    if (message->nlmsg_flags & NLM_F_DUMP_INTR) interrupted = true;
-    if (message->nlmsg_type == NLMSG_ERROR) return false;
-    if (message->nlmsg_type == NLMSG_DONE) {
-      done = true;
-      return true;
-    }
-    return on_reply(message);
-  };
-  for (int datagram = 0; datagram < kMostDumpDatagrams && !done; ++datagram) {
-    ssize_t got = socket_->Receive(buf, sizeof buf, rtnl::Clock::now() + rtnl::kReplyTimeout);
-    if (got <= 0 || !ForEachMessage(buf, static_cast<size_t>(got), visit)) return false;
-  }
-  return done && !interrupted;
+  return rtnl::RunExchange(
+             *socket_, request,
+             [&](const nlmsghdr* message) { return on_reply(message) ? MNL_CB_OK : MNL_CB_ERROR; },
+             [this](const nlmsghdr* message) { return Notice(message); }) == 0;
 }
 
 bool LiveSnapshot::DumpLinks() {
@@ -182,13 +182,17 @@ bool LiveSnapshot::Notice(const nlmsghdr* message) {
 }
 
 bool LiveSnapshot::NoticeLink(const nlmsghdr* message) {
+  if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return false;
+  ifinfomsg header;
+  std::memcpy(&header, NLMSG_DATA(message), sizeof header);
+  // Only AF_UNSPEC messages are about the link itself. A bridge port's
+  // AF_BRIDGE messages (a port added or removed, its bridge deleted) tell
+  // its bridge state: an RTM_DELLINK of them deletes no link.
+  if (header.ifi_family != AF_UNSPEC) return true;
   HeldLink held;
   if (message->nlmsg_type == RTM_NEWLINK) {
     if (!rtnl::ReadLinkMessage(message, true, &held.link)) return false;
   } else {
-    if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return false;
-    ifinfomsg header;
-    std::memcpy(&header, NLMSG_DATA(message), sizeof header);
     held.removed = true;
     held.link.index = static_cast<uint32_t>(header.ifi_index);
   }

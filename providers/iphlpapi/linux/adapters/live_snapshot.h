@@ -15,6 +15,7 @@
 // Not thread-safe: the caller serialises every member call.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,14 +23,23 @@
 
 namespace vornix::adapters {
 
+// Opens the sockets a LiveSnapshot reads (a NetlinkSocket, or in tests a
+// replay of recorded datagrams).
+using RouteSocketMaker = std::function<std::unique_ptr<rtnl::RouteSocket>()>;
+
 class LiveSnapshot {
  public:
+  LiveSnapshot();
+  explicit LiveSnapshot(RouteSocketMaker make_socket);
+
   // Brings the copy up to date, opening the socket (in the calling
   // thread's namespace) and dumping on first use, and again after lost
-  // notifications (ENOBUFS), a notification that does not parse, or a dump
-  // the kernel flagged as interrupted. False when a few fresh starts in a
-  // row failed; the copy is then closed. May throw std::bad_alloc, after
-  // which the caller must drop this object.
+  // notifications (ENOBUFS), a notification that does not parse, or a
+  // failed dump; a dump the kernel flagged as interrupted is used as it is,
+  // as the notifications queued behind it bring it up to date. At most one
+  // address dump, or a few fresh starts, a call. False when a few fresh
+  // starts in a row failed; the copy is then closed. May throw
+  // std::bad_alloc, after which the caller must drop this object.
   bool Refresh();
 
   // The copy as of the last successful Refresh.
@@ -53,7 +63,8 @@ class LiveSnapshot {
   void ApplyLink(const LinkRecord& link);
   void RemoveLink(uint32_t index);
 
-  std::unique_ptr<NetlinkSocket> socket_;
+  RouteSocketMaker make_socket_;
+  std::unique_ptr<rtnl::RouteSocket> socket_;
   NetworkSnapshot state_;
   // While links are being dumped, their notifications wait here and are
   // applied to the dump's result in order.

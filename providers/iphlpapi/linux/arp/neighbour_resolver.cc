@@ -102,9 +102,9 @@ uint32_t AnswerOwnAddress(NetlinkSocket& requests, uint32_t address, HardwareAdd
 // Waits until the kernel settles the watched entry or deadline passes.
 NeighbourVerdict AwaitVerdict(NetlinkSocket& events, NetlinkSocket& requests, NeighbourWatch* watch,
                               Deadline deadline) {
-  alignas(nlmsghdr) char buf[kReceiveBufferSize];
+  char* buf = events.ReceiveBuffer();
   for (;;) {
-    ssize_t got = events.Receive(buf, sizeof buf, deadline);
+    ssize_t got = events.Receive(buf, kReceiveBufferSize, deadline);
     if (got == 0) break;
     if (got < 0 && errno != ENOBUFS) break;
     if (got < 0) {
