@@ -182,6 +182,11 @@ struct UpdatingMark {
 };
 
 // Waiting for another thread's update, which takes about a microsecond.
+// A spin rather than sleeping on the mutex: with every waiter blocking on
+// the mutex instead (the plain form), adapter_ratios_bench's provider size
+// query + fetch from eight threads took 3.2-3.6 us a call instead of
+// 1.4-1.7 us at 1 and 8 links (4.2-9.9 against 2.9 at 64), each waiter
+// paying a futex sleep and wake-up for an update far shorter than either.
 void Pause(int round) {
 #if defined(__x86_64__) || defined(__i386__)
   if (round < 64) {
