@@ -13,7 +13,7 @@ bool OpenProviderLibrary(const HostModule&, const char* file_name, ProviderLibra
                          std::string* error) {
   char name[256];
   if (!vornix::linux_platform::SharedObjectName(file_name, name, sizeof name)) {
-    *error = std::string("no provider is loaded by the name ") + file_name;
+    *error = std::string("\"") + file_name + "\" names no provider library";
     return false;
   }
   library->handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
