@@ -132,7 +132,7 @@ TEST_F(VornixInfoInNamespace, AModuleWithoutTheDiskProviderIsShownAsItIs) {
   std::string id = ShOutput(in_namespace + "id 2>/dev/null");
   EXPECT_EQ(id.find("disk serial"), std::string::npos) << id;
   EXPECT_NE(id.find("02 00 5E 30 00 01"), std::string::npos) << id;
-  EXPECT_NE(id.find("has not loaded libdiskserial.so"), std::string::npos) << id;
+  EXPECT_NE(id.find("has not loaded 'libdiskserial.so'"), std::string::npos) << id;
   EXPECT_EQ(ShOutput(in_namespace + "average-mac 2>/dev/null"),
             "average mac: 02-00-5e-30-00-01 (identity bytes 5-10)\n");
   EXPECT_EQ(Sh(in_namespace + "average-mac >/dev/null 2>&1"), 0);

@@ -13,12 +13,12 @@ bool OpenProviderLibrary(const HostModule&, const char* file_name, ProviderLibra
                          std::string* error) {
   char name[256];
   if (!vornix::linux_platform::SharedObjectName(file_name, name, sizeof name)) {
-    *error = std::string("\"") + file_name + "\" names no provider library";
+    *error = std::string("'") + file_name + "' names no provider library";
     return false;
   }
   library->handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
   if (library->handle == nullptr) {
-    *error = std::string("the module has not loaded ") + name + " (it finds none)";
+    *error = std::string("the module has not loaded '") + name + "' (it finds none)";
     return false;
   }
   link_map* map = nullptr;

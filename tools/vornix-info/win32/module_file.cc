@@ -18,7 +18,7 @@ std::string DefaultModule() {
 void* LoadModuleFile(const std::string& path, std::string* error) {
   HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr)
-    *error = "cannot load " + path + ": error " + std::to_string(GetLastError());
+    *error = "cannot load '" + path + "': error " + std::to_string(GetLastError());
   return module;
 }
 

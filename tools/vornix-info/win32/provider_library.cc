@@ -35,7 +35,7 @@ bool OpenProviderLibrary(const HostModule& module, const char* file_name, Provid
     wchar_t path[vornix::win32::kPathChars];
     if (!vornix::win32::PathBesideModule(module.handle, file_name, path,
                                          sizeof path / sizeof *path)) {
-      *error = std::string("no path beside the module for ") + file_name;
+      *error = std::string("no path beside the module for '") + file_name + "'";
       return false;
     }
     library->path = Utf8(path);
@@ -43,7 +43,7 @@ bool OpenProviderLibrary(const HostModule& module, const char* file_name, Provid
   }
   if (handle == nullptr) {
     DWORD failure = GetLastError();
-    *error = "cannot load " + library->path + ": error " + std::to_string(failure);
+    *error = "cannot load '" + library->path + "': error " + std::to_string(failure);
     return false;
   }
   library->handle = handle;
