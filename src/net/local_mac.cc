@@ -1,7 +1,7 @@
 #include "net/local_mac.h"
 
-#include "net/adapter_walk.h"
 #include "core/caller_memory.h"
+#include "net/adapter_walk.h"
 #include "release_guard.h"
 
 namespace vornix {

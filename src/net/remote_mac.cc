@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "core/caller_memory.h"
 #include "core/loaded_library.h"
 #include "core/messages.h"
 #include "core/report_failure.h"
-#include "core/caller_memory.h"
 #include "net/iphlpapi_binding.h"
 #include "release_guard.h"
 

@@ -3,8 +3,8 @@
 // RUNPATH ($ORIGIN), then the system.
 #include <dlfcn.h>
 
-#include "elf_extent.h"
 #include "common/library_name.h"
+#include "elf_extent.h"
 #include "platform/os.h"
 
 namespace vornix::os {
