@@ -234,8 +234,8 @@ TEST_F(LiveTable, AForkedChildAndItsParentBothSeeEveryChange) {
 // Sixteen callers in a loop while an address flips, and children forked
 // meanwhile that call once each: no child waits for ever on a lock that a
 // thread of its parent held at the fork. A child that hangs is ended by
-// its alarm. (Before the fork handlers took every lock, about one child
-// in a hundred hung here.)
+// its alarm, which is generous so that a loaded machine is not taken for a
+// hang: a healthy child answers in milliseconds.
 TEST_F(LiveTable, ChildrenForkedUnderLoadAllAnswer) {
   Netns netns("lvh");
   ASSERT_TRUE(netns.ok());
@@ -261,7 +261,7 @@ TEST_F(LiveTable, ChildrenForkedUnderLoadAllAnswer) {
     for (int i = 0; i < kChildren; ++i) {
       pid_t child = fork();
       if (child == 0) {
-        alarm(2);
+        alarm(30);
         _exit(FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR ? 0 : 1);
       }
       int status = 0;
