@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/kernel_calls.h"
 #include "mount_source.h"
 #include "sysfs_files.h"
 
@@ -124,7 +125,7 @@ bool FindDisk(const SystemFiles& files, DeviceNumber root, int32_t drive, Disk* 
 
 std::optional<DeviceNumber> FilesystemDevice(const char* path) {
   struct stat info;
-  if (stat(path, &info) != 0) return std::nullopt;
+  if (linux_platform::StatPath(path, &info) != 0) return std::nullopt;
   return DeviceNumber{major(info.st_dev), minor(info.st_dev)};
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/kernel_calls.h"
 #include "common/line_reader.h"
 #include "common/mount_table.h"
 #include "common/owned_fd.h"
@@ -77,8 +78,8 @@ bool BlockDirOfSource(const SystemFiles& files, const SysPath& source, SysPath* 
   }
   // Any other node (/dev/disk/by-uuid/..., /dev/root): its device number.
   struct stat node;
-  if (!source.ok() || !source.StartsWith("/") || stat(source.c_str(), &node) != 0 ||
-      !S_ISBLK(node.st_mode)) {
+  if (!source.ok() || !source.StartsWith("/") ||
+      linux_platform::StatPath(source.c_str(), &node) != 0 || !S_ISBLK(node.st_mode)) {
     return false;
   }
   SysPath link(files.sysfs);

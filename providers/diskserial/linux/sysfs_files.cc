@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/kernel_calls.h"
 #include "common/owned_fd.h"
 #include "serial_text.h"
 
@@ -50,7 +51,7 @@ bool AttributeIs(const SysPath& path, std::string_view value) {
 
 bool PathExists(const SysPath& path) {
   struct stat info;
-  return path.ok() && stat(path.c_str(), &info) == 0;
+  return path.ok() && linux_platform::StatPath(path.c_str(), &info) == 0;
 }
 
 bool LinkTarget(const SysPath& path, SysPath* target) {

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/kernel_calls.h"
+
 namespace vornix::linux_platform {
 namespace {
 
@@ -82,7 +84,7 @@ Dl_serinfo* SearchDirectories() {
 ElfExtent CheckElfExtent(int fd) {
   struct stat file;
   ElfW(Ehdr) header;
-  if (fstat(fd, &file) != 0) return ElfExtent::kShort;
+  if (StatFd(fd, &file) != 0) return ElfExtent::kShort;
   // Shorter than its ELF header: the loader refuses it as too short.
   if (!ReadAt(fd, &header, sizeof header, 0)) return ElfExtent::kShort;
   if (!SameKind(header)) return ElfExtent::kForeign;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/kernel_calls.h"
 #include "platform/os.h"
 #include "volume_id.h"
 
@@ -42,7 +43,7 @@ bool HasDrivePrefix(const char* path) {
 bool IsDirectory(DIR* directory, const dirent& found) {
   if (found.d_type != DT_UNKNOWN) return found.d_type == DT_DIR;
   struct stat info;
-  return fstatat(dirfd(directory), found.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return linux_platform::StatAt(dirfd(directory), found.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
          S_ISDIR(info.st_mode);
 }
 

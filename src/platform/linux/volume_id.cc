@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/kernel_calls.h"
 #include "common/line_reader.h"
 #include "common/mount_table.h"
 #include "common/owned_fd.h"
@@ -126,7 +127,7 @@ int OpenDirectoryOn(const char* path, dev_t device) {
   int directory = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
   if (directory < 0) return -1;
   struct stat info;
-  if (fstat(directory, &info) != 0 || info.st_dev != device) {
+  if (StatFd(directory, &info) != 0 || info.st_dev != device) {
     close(directory);
     return -1;
   }
@@ -155,7 +156,7 @@ int OpenMountOf(dev_t device) {
 
 bool XfsSerial(int fd, VolumeSerialReport* report) {
   struct stat info;
-  if (fstat(fd, &info) != 0) return Missing(report, "cannot stat the file");
+  if (StatFd(fd, &info) != 0) return Missing(report, "cannot stat the file");
   int directory = OpenMountOf(info.st_dev);
   if (directory < 0) return Missing(report, "no readable mount point of this filesystem");
   unsigned char uuid[16];
@@ -167,7 +168,7 @@ bool XfsSerial(int fd, VolumeSerialReport* report) {
 
 bool FatSerial(int fd, VolumeSerialReport* report) {
   struct stat info;
-  if (fstat(fd, &info) != 0) return Missing(report, "cannot stat the file");
+  if (StatFd(fd, &info) != 0) return Missing(report, "cannot stat the file");
   uint32_t serial;
   if (!VolumeIdFromUuidLinks("/dev/disk/by-uuid", info.st_dev, &serial)) {
     return Missing(report, "no /dev/disk/by-uuid entry names this volume's ID");
@@ -199,7 +200,7 @@ bool VolumeIdFromUuidLinks(const char* directory, dev_t device, uint32_t* serial
   bool found = false;
   while (const dirent* entry = readdir(links)) {
     struct stat node;
-    if (!IsVolumeIdName(entry->d_name) || fstatat(dirfd(links), entry->d_name, &node, 0) != 0 ||
+    if (!IsVolumeIdName(entry->d_name) || StatAt(dirfd(links), entry->d_name, &node, 0) != 0 ||
         !S_ISBLK(node.st_mode) || node.st_rdev != device) {
       continue;
     }

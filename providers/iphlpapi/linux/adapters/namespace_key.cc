@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/kernel_calls.h"
+
 namespace vornix::adapters {
 namespace {
 
@@ -46,7 +48,7 @@ const char* NamespaceLinkPath(char* buf, size_t size) {
   // that allocation fails.
   [[gnu::tls_model("initial-exec")]] thread_local ThisThread me;
   pid_t pid = getpid();
-  if (me.pid != pid) me = ThisThread{pid, gettid()};
+  if (me.pid != pid) me = ThisThread{pid, linux_platform::ThreadId()};
   if (!ProcNumbersOurTasks(pid)) return "/proc/thread-self/ns/net";
   std::snprintf(buf, size, "/proc/%d/ns/net", static_cast<int>(me.tid));
   return buf;

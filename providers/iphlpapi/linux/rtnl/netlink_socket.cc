@@ -11,6 +11,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/kernel_calls.h"
+
 namespace vornix::rtnl {
 
 namespace {
@@ -52,7 +54,7 @@ bool NetlinkSocket::Open(unsigned group) {
   // Receive only when they are not.
   fd_ = OpenRouteSocket();
   struct stat status;
-  if (fd_ < 0 || fstat(fd_, &status) != 0) return false;
+  if (fd_ < 0 || linux_platform::StatFd(fd_, &status) != 0) return false;
   device_ = status.st_dev;
   inode_ = status.st_ino;
   cookie_ = Cookie(fd_);
@@ -79,7 +81,8 @@ bool NetlinkSocket::StillOurs() const {
   if (fd_ < 0) return false;
   if (cookie_ != 0) return Cookie(fd_) == cookie_;
   struct stat status;
-  return fstat(fd_, &status) == 0 && status.st_dev == device_ && status.st_ino == inode_;
+  return linux_platform::StatFd(fd_, &status) == 0 && status.st_dev == device_ &&
+         status.st_ino == inode_;
 }
 
 // Starts from the clock, so that sequence numbers differ between sockets
