@@ -34,16 +34,16 @@ TableSlots& TheSlots() {
 
 }  // namespace
 
-const AdapterTable* CurrentAdapterTable() {
-  return TheSlots().Current();
+TableRef CurrentAdapterTable(int* error) {
+  return TheSlots().Current(error);
 }
 
-std::shared_ptr<const AdapterTable> TakeSizedTable() {
+TableRef TakeSizedTable() {
   return TheSlots().TakeSized();
 }
 
-void KeepSizedTable() {
-  TheSlots().KeepSized();
+void KeepSizedTable(const TableRef& table) {
+  TheSlots().KeepSized(table);
 }
 
 }  // namespace vornix::adapters
