@@ -38,7 +38,10 @@ class Slots : public ::testing::Test {
   // The table for namespace, as a call from it sees it.
   const AdapterTable* CallFrom(uint64_t network_namespace) {
     the_namespace = network_namespace;
-    return slots_.Current();
+    int error = 0;
+    last_ = slots_.Current(&error);
+    EXPECT_EQ(last_ ? 0 : error, 0);
+    return last_.get();
   }
 
   // Sockets opened in each namespace so far.
@@ -51,6 +54,7 @@ class Slots : public ::testing::Test {
   }
 
   std::map<uint64_t, ReplayedKernel> kernels_;
+  TableRef last_;
   TableSlots slots_{[this] {
                       ReplayedKernel* kernel = &kernels_[the_namespace.load()];
                       return std::make_unique<LiveSnapshot>(
@@ -91,12 +95,12 @@ TEST_F(Slots, TheLeastRecentlyUsedSlotGoes) {
 TEST_F(Slots, TheNextCallAppliesWhatIsQueued) {
   const AdapterTable* before = CallFrom(1);
   ASSERT_NE(before, nullptr);
-  std::shared_ptr<const AdapterTable> kept = slots_.TakeSized();
-  EXPECT_EQ(kept, nullptr) << "no size was given";
-  slots_.KeepSized();
+  TableRef kept = slots_.TakeSized();
+  EXPECT_FALSE(kept) << "no size was given";
+  slots_.KeepSized(last_);
   kept = slots_.TakeSized();
   ASSERT_EQ(kept.get(), before);
-  EXPECT_EQ(slots_.TakeSized(), nullptr) << "taken once";
+  EXPECT_FALSE(slots_.TakeSized()) << "taken once";
   size_t adapters = kept->plan.adapters.size();
   kernels_[1].notifications.push_back(Notification(RTM_DELLINK, AF_UNSPEC, kVfive));
   const AdapterTable* after = CallFrom(1);
@@ -127,7 +131,10 @@ TEST_F(Slots, AForkedChildStartsAfresh) {
 }
 
 TEST_F(Slots, ANamespaceThatCannotBeToldHasNoTable) {
-  EXPECT_EQ(CallFrom(0), nullptr);
+  the_namespace = 0;
+  int error = 0;
+  EXPECT_FALSE(slots_.Current(&error));
+  EXPECT_EQ(error, ENOENT);
   EXPECT_TRUE(kernels_.empty()) << "no copy made";
 }
 

@@ -2,11 +2,11 @@
 #include "route_messages.h"
 
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 
 #include <cerrno>
 
 #include "recording.h"
+#include "netlink_message.h"
 
 namespace vornix::arp {
 namespace {
@@ -28,7 +28,7 @@ TEST_P(RecordedRoute, GivesItsVerdict) {
       test::Replay(recording, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
         return ReadRouteReply(buf, length, seq, port, &route);
       });
-  EXPECT_EQ(status, MNL_CB_STOP);
+  EXPECT_EQ(status, rtnl::kReadDone);
   ASSERT_TRUE(route.present);
   EXPECT_EQ(ClassifyRoute(route), GetParam().verdict);
 }
@@ -63,7 +63,7 @@ TEST(RouteReply, KernelErrorBecomesErrno) {
       test::Replay(recording, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
         return ReadRouteReply(buf, length, seq, port, &route);
       });
-  EXPECT_EQ(status, MNL_CB_ERROR);
+  EXPECT_EQ(status, rtnl::kReadFailed);
   EXPECT_EQ(errno, ENETUNREACH);
   EXPECT_FALSE(route.present);
 }
@@ -75,11 +75,11 @@ TEST(RouteReply, RejectsAnotherExchangesSequenceOrPort) {
   Route route;
   errno = 0;
   EXPECT_EQ(ReadRouteReply(bytes.data(), bytes.size(), recording.seq + 1, recording.port, &route),
-            MNL_CB_ERROR);
+            rtnl::kReadFailed);
   EXPECT_EQ(errno, EPROTO);
   errno = 0;
   EXPECT_EQ(ReadRouteReply(bytes.data(), bytes.size(), recording.seq, recording.port + 1, &route),
-            MNL_CB_ERROR);
+            rtnl::kReadFailed);
   EXPECT_EQ(errno, ESRCH);
   EXPECT_FALSE(route.present);
 }
@@ -90,7 +90,7 @@ TEST(RouteReply, TruncatedDatagramReadsNothing) {
   const auto& bytes = recording.datagrams[0];
   Route route;
   for (size_t cut : {size_t{4}, size_t{20}, bytes.size() - 4}) {
-    EXPECT_EQ(ReadRouteReply(bytes.data(), cut, recording.seq, recording.port, &route), MNL_CB_OK);
+    EXPECT_EQ(ReadRouteReply(bytes.data(), cut, recording.seq, recording.port, &route), rtnl::kReadMore);
     EXPECT_FALSE(route.present) << cut;
   }
 }

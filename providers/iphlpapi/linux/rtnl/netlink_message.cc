@@ -20,13 +20,18 @@ void* PutFixedHeader(nlmsghdr* message, size_t bytes) {
   return at;
 }
 
-void PutU32Attribute(nlmsghdr* message, uint16_t type, uint32_t value) {
-  nlattr attribute{static_cast<uint16_t>(NLA_HDRLEN + sizeof value), type};
+void PutAttribute(nlmsghdr* message, uint16_t type, const void* payload, size_t length) {
+  nlattr attribute{static_cast<uint16_t>(NLA_HDRLEN + length), type};
   auto* at = reinterpret_cast<uint8_t*>(message) + NLMSG_ALIGN(message->nlmsg_len);
   std::memcpy(at, &attribute, sizeof attribute);
-  std::memcpy(at + NLA_HDRLEN, &value, sizeof value);
+  std::memcpy(at + NLA_HDRLEN, payload, length);
+  std::memset(at + NLA_HDRLEN + length, 0, NLA_ALIGN(attribute.nla_len) - attribute.nla_len);
   message->nlmsg_len =
       static_cast<uint32_t>(NLMSG_ALIGN(message->nlmsg_len) + NLA_ALIGN(attribute.nla_len));
+}
+
+void PutU32Attribute(nlmsghdr* message, uint16_t type, uint32_t value) {
+  PutAttribute(message, type, &value, sizeof value);
 }
 
 int AnswerError(const nlmsghdr* message) {

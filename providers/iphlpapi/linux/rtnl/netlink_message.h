@@ -33,7 +33,8 @@ struct Request {
 nlmsghdr* PutRequestHeader(Request* request, uint16_t type, uint16_t flags, uint32_t seq);
 // Appends the fixed header of bytes after the message header, zeroed.
 void* PutFixedHeader(nlmsghdr* message, size_t bytes);
-// Appends a 32-bit attribute, in memory order.
+// Appends an attribute of length bytes; a 32-bit one, in memory order.
+void PutAttribute(nlmsghdr* message, uint16_t type, const void* payload, size_t length);
 void PutU32Attribute(nlmsghdr* message, uint16_t type, uint32_t value);
 
 // The error an NLMSG_ERROR message carries: 0 for an acknowledgement, the
