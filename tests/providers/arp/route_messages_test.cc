@@ -89,8 +89,13 @@ TEST(RouteReply, TruncatedDatagramReadsNothing) {
   ASSERT_FALSE(recording.datagrams.empty());
   const auto& bytes = recording.datagrams[0];
   Route route;
+  // No kernel sends a cut datagram: it is refused (EBADMSG), and nothing of
+  // the cut message is read.
   for (size_t cut : {size_t{4}, size_t{20}, bytes.size() - 4}) {
-    EXPECT_EQ(ReadRouteReply(bytes.data(), cut, recording.seq, recording.port, &route), rtnl::kReadMore);
+    errno = 0;
+    EXPECT_EQ(ReadRouteReply(bytes.data(), cut, recording.seq, recording.port, &route),
+              rtnl::kReadFailed);
+    EXPECT_EQ(errno, EBADMSG) << cut;
     EXPECT_FALSE(route.present) << cut;
   }
 }
