@@ -17,7 +17,7 @@ for part in "$@"; do
   esac
 done
 
-tool_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev)
+tool_packages=(cmake ninja-build g++ pkg-config)
 linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev iproute2
                 clang-format xfsprogs python3 procps e2fsprogs util-linux dpkg-dev make
                 python3-pytest mono-mcs nftables

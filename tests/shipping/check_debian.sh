@@ -69,8 +69,10 @@ listing=$(for p in "${packages[@]}"; do
 done)
 expect_listing <(sed "s|@MULTIARCH@|$multiarch|g" "$here/debian_packages.txt") "$listing" "package contents"
 depends=$(dpkg-deb -f "$(echo "$work"/libvornixdllfun0_*.deb)" Depends)
+# The providers link no system library but libc: libudev is loaded at call
+# time when the system has it.
 for library in libmnl0 libudev1; do
-  grep -q "$library" <<<"$depends" || fail "libvornixdllfun0 does not depend on $library: $depends"
+  ! grep -q "$library" <<<"$depends" || fail "libvornixdllfun0 depends on $library: $depends"
 done
 
 debs=()
