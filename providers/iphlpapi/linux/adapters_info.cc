@@ -6,12 +6,12 @@
 // here.
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <new>
 
-#include "adapter_records.h"
 #include "adapter_table.h"
 #include "current_table.h"
-#include "live_snapshot.h"
+#include "list_answer.h"
 #include "namespace_key.h"
 #include "vornix/iphlpapi.h"
 
@@ -21,27 +21,10 @@ namespace {
 constexpr uint32_t kErrorNotEnoughMemory = 8;
 constexpr uint32_t kErrorGenFailure = 31;
 
-// 0 with the list written; ENOBUFS with the size the list needs in *size;
-// ENODATA when there are no adapters; EOVERFLOW when the list is too long
-// to be sized in 32 bits.
-int FillFromTable(const AdapterTable& table, IP_ADAPTER_INFO* info, uint32_t* size) {
-  if (table.plan.adapters.empty()) return ENODATA;
-  if (table.bytes > UINT32_MAX) return EOVERFLOW;
-  if (info == nullptr || *size < table.bytes) {
-    *size = static_cast<uint32_t>(table.bytes);
-    return ENOBUFS;
-  }
-  WriteAdapterList(table.plan, table.facts, info);
-  return 0;
-}
-
-// The per-call path: one fill of a copy of its own, described afresh.
-int FillForThisCall(IP_ADAPTER_INFO* info, uint32_t* size) {
-  LiveSnapshot copy(0);
-  if (int error = copy.Refresh()) return error;
-  DescriptionSources sources;
-  TableRef table = BuildAdapterTable(0, copy.state(), nullptr, &sources);
-  return FillFromTable(*table, info, size);
+// The per-call path's sockets, with the system's default room: they live
+// for one call.
+std::unique_ptr<rtnl::RouteSocket> CallSocket() {
+  return std::make_unique<rtnl::NetlinkSocket>();
 }
 
 // Whether a call is the fetch that follows this thread's size query: a
@@ -61,7 +44,7 @@ int FillAdapterList(IP_ADAPTER_INFO* info, uint32_t* size) {
     if (FetchOfSizedTable(sized, info, *size)) return FillFromTable(*sized, info, size);
     int error = 0;
     TableRef table = CurrentAdapterTable(&error);
-    if (!table) return FillForThisCall(info, size);
+    if (!table) return FillForThisCall(CallSocket, info, size);
     // A size query keeps the table it answered from, for the fetch that follows.
     int result = FillFromTable(*table, info, size);
     if (result == ENOBUFS) KeepSizedTable(table);

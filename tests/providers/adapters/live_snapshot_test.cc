@@ -78,6 +78,10 @@ struct FirstFillCase {
   std::vector<uint16_t> requests;
 };
 
+void PrintTo(const FirstFillCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FirstFillTest : public LiveCopy, public ::testing::WithParamInterface<FirstFillCase> {};
 
 TEST_P(FirstFillTest, ListsEveryLinkOnce) {

@@ -143,6 +143,31 @@ TEST_F(RecordedDump, ListHoldsTheUpLinksWithEveryAddress) {
   for (const SeenAdapter& adapter : seen) EXPECT_EQ(adapter.combo_index, adapter.index);
 }
 
+// Each prefix length's mask, the ends included: a /0 address's mask is
+// 0.0.0.0 (a shift by 32 would give anything), a /32's all ones.
+TEST_F(RecordedDump, EveryPrefixLengthGivesItsMask) {
+  struct Case {
+    uint8_t prefix_length;
+    const char* mask;
+  } cases[] = {{0, "0.0.0.0"},     {1, "128.0.0.0"},         {8, "255.0.0.0"},
+               {23, "255.255.254.0"}, {31, "255.255.255.254"}, {32, "255.255.255.255"}};
+  for (const Case& c : cases) {
+    NetworkSnapshot one;
+    one.links = {*Link("vfive")};
+    AddressRecord address;
+    address.index = one.links[0].index;
+    const uint8_t octets[4] = {10, 1, 2, 3};
+    std::memcpy(address.address, octets, sizeof octets);
+    address.prefix_length = c.prefix_length;
+    one.addresses = {address};
+    std::vector<SeenAdapter> seen = WriteAndWalk(one);
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].addresses.size(), 1u);
+    EXPECT_EQ(seen[0].addresses[0].first, "10.1.2.3");
+    EXPECT_EQ(seen[0].addresses[0].second, c.mask) << int{c.prefix_length};
+  }
+}
+
 TEST_F(RecordedDump, ListIsInIndexOrderWhateverTheDumpOrder) {
   NetworkSnapshot shuffled = snapshot_;
   std::reverse(shuffled.links.begin(), shuffled.links.end());
