@@ -147,9 +147,9 @@ void BM_RoundsUnderAddressStorm(benchmark::State& state) {
   if (!HostRound(&mac_found) || !mac_found) return state.SkipWithError("wrong answer");
   uint32_t answer_bytes = 0;
   e.adapters_info(nullptr, &answer_bytes);
-  auto* changes = static_cast<std::atomic<long>*>(
-      mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-           -1, 0));
+  auto* changes = static_cast<std::atomic<long>*>(mmap(nullptr, sizeof(std::atomic<long>),
+                                                       PROT_READ | PROT_WRITE,
+                                                       MAP_SHARED | MAP_ANONYMOUS, -1, 0));
   new (changes) std::atomic<long>(0);
   pid_t storm = StartStorm(changes);
   double began = Now();

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t>& bytes = input.datagram;
   std::vector<vornix::rtnl::AddressRecord> addresses;
   int status = vornix::rtnl::ParseAddressDatagram(bytes.data(), bytes.size(), 0, 0, &addresses);
-  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore, "a reader's status");
+  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore,
+          "a reader's status");
 
   vornix::arp::AddressOwner owner{.address = input.first_key};
   vornix::arp::ReadAddressDump(bytes.data(), bytes.size(), 0, 0, &owner);

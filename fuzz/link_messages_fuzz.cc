@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t>& bytes = input.datagram;
   std::vector<vornix::rtnl::LinkRecord> links;
   int status = vornix::rtnl::ParseLinkDatagram(bytes.data(), bytes.size(), 0, 0, &links);
-  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore, "a reader's status");
+  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore,
+          "a reader's status");
   CheckRecords(links);
 
   vornix::rtnl::LinkRecord reply;

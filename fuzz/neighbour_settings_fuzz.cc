@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vornix::arp::ProbeSettingsSearch search;
   search.ifindex = input.first_key;
   int status = vornix::arp::ReadNeighbourTableDump(bytes.data(), bytes.size(), 0, 0, &search);
-  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore, "a reader's status");
+  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore,
+          "a reader's status");
   uint64_t budget_ms = vornix::arp::ResolutionBudgetMs(vornix::arp::ChosenSettings(search));
   Require(budget_ms >= 500 && budget_ms <= 10000, "the resolution budget stays within its bounds");
   return 0;

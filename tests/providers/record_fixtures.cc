@@ -26,10 +26,10 @@
 #include "fixture_links.h"
 #include "neighbour_messages.h"
 #include "neighbour_settings.h"
+#include "netlink_message.h"
 #include "netlink_socket.h"
 #include "netns.h"
 #include "route_messages.h"
-#include "netlink_message.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ void Record(Output& out, NetlinkSocket& socket, const nlmsghdr* request, const s
       break;
     }
     lines += Hex(socket.ReceiveBuffer(), static_cast<size_t>(got)) + "\n";
-    status = read(socket.ReceiveBuffer(), static_cast<size_t>(got), request->nlmsg_seq,
-                  socket.port());
+    status =
+        read(socket.ReceiveBuffer(), static_cast<size_t>(got), request->nlmsg_seq, socket.port());
     if (status == kReadFailed) error = errno;
   }
   std::printf("%-28s %s\n", name.c_str(), error == 0 ? "ok" : std::strerror(error));
@@ -100,8 +100,9 @@ void RecordNeighbour(Output& out, NetlinkSocket& socket, const char* name, const
                      uint32_t ifindex, const char* destination) {
   Request request;
   NeighbourWatch watch{ifindex, inet_addr(destination), {}};
-  Record(out, socket, PutNeighbourQuery(&request, socket.NextSequence(), ifindex, watch.destination),
-         name, about, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+  Record(out, socket,
+         PutNeighbourQuery(&request, socket.NextSequence(), ifindex, watch.destination), name,
+         about, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadNeighbourReply(buf, length, seq, port, &watch);
          });
 }
@@ -154,8 +155,8 @@ void RecordInside(Output& out) {
   Request request;
   ProbeSettingsSearch search;
   search.ifindex = veth;
-  Record(out, requests, PutNeighbourTableDump(&request, requests.NextSequence()), "neighbour_tables",
-         "IPv4 neighbour tables; arp0 has mcast_solicit 5, retrans_time_ms 200",
+  Record(out, requests, PutNeighbourTableDump(&request, requests.NextSequence()),
+         "neighbour_tables", "IPv4 neighbour tables; arp0 has mcast_solicit 5, retrans_time_ms 200",
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadNeighbourTableDump(buf, length, seq, port, &search);
          });

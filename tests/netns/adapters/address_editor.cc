@@ -21,9 +21,8 @@ bool AddressEditor::Change(uint16_t type, uint16_t flags, uint32_t ifindex,
   in_addr value{};
   if (!open_ || inet_pton(AF_INET, address.c_str(), &value) != 1) return false;
   rtnl::Request request;
-  nlmsghdr* message = rtnl::PutRequestHeader(&request, type,
-                                             static_cast<uint16_t>(NLM_F_ACK | flags),
-                                             socket_.NextSequence());
+  nlmsghdr* message = rtnl::PutRequestHeader(
+      &request, type, static_cast<uint16_t>(NLM_F_ACK | flags), socket_.NextSequence());
   auto* header = static_cast<ifaddrmsg*>(rtnl::PutFixedHeader(message, sizeof(ifaddrmsg)));
   header->ifa_family = AF_INET;
   header->ifa_prefixlen = static_cast<uint8_t>(prefix_length);

@@ -72,8 +72,8 @@ class StackUse : public testing::Test {
   void SetUp() override {
     if (!vornix::test::CanCreateNamespaces()) GTEST_SKIP() << "needs root and iproute2";
     ASSERT_TRUE(host_.ok() && peer_.ok());
-    ASSERT_TRUE(vornix::test::ConnectVeth(host_, "sk0", "02:00:5e:40:00:01", "10.74.0.1/24",
-                                          peer_, "sp0", "02:00:5e:40:00:02", "10.74.0.2/24"));
+    ASSERT_TRUE(vornix::test::ConnectVeth(host_, "sk0", "02:00:5e:40:00:01", "10.74.0.1/24", peer_,
+                                          "sp0", "02:00:5e:40:00:02", "10.74.0.2/24"));
     module_ = dlopen("libVornixDllFun.so", RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module_, nullptr) << dlerror();
   }

@@ -102,9 +102,9 @@ const DescriptionCase kCases[] = {
      VORNIX_IF_TYPE_ETHERNET, "enp2s0"},
     {"a device the database does not know, with its driver bound: the driver's name",
      [](NetSysfsFixture& sys) {
-       std::string device = sys.AddDevice(
-           "pci0000:00/0000:04:00.0", "pci",
-           {{"modalias", "pci:v000010ECd00008168sv00001043sd00008677bc02sc00i00\n"}});
+       std::string device =
+           sys.AddDevice("pci0000:00/0000:04:00.0", "pci",
+                         {{"modalias", "pci:v000010ECd00008168sv00001043sd00008677bc02sc00i00\n"}});
        ::vornix::testing::FileTree::MakeDirectories(std::string(sys.sysfs()) +
                                                     "/bus/pci/drivers/r8169");
        ::vornix::testing::FileTree::Link(device + "/driver",

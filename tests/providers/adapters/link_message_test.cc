@@ -26,8 +26,7 @@ class LinkMessage : public ::testing::Test {
     header->ifi_type = ARPHRD_ETHER;
   }
   nlattr* Put(uint16_t type, const void* payload, size_t length) {
-    auto* attribute =
-        reinterpret_cast<nlattr*>(request_.bytes + NLMSG_ALIGN(message_->nlmsg_len));
+    auto* attribute = reinterpret_cast<nlattr*>(request_.bytes + NLMSG_ALIGN(message_->nlmsg_len));
     rtnl::PutAttribute(message_, type, payload, length);
     return attribute;
   }

@@ -16,9 +16,9 @@
 #include "address_messages.h"
 #include "link_messages.h"
 #include "live_snapshot.h"
+#include "netlink_message.h"
 #include "recording.h"
 #include "replay_socket.h"
-#include "netlink_message.h"
 
 namespace vornix::test {
 namespace {
@@ -117,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
 struct NotificationCase {
   const char* name;
   std::vector<Datagram> notifications;
-  bool lost = false;           // ENOBUFS before them
-  bool resyncs = false;        // both dumps again, on the same socket
-  bool readdresses = false;    // the addresses dumped again
-  bool keeps_vfive = true;     // the link and its five addresses
+  bool lost = false;         // ENOBUFS before them
+  bool resyncs = false;      // both dumps again, on the same socket
+  bool readdresses = false;  // the addresses dumped again
+  bool keeps_vfive = true;   // the link and its five addresses
 };
 
 void PrintTo(const NotificationCase& c, std::ostream* out) {

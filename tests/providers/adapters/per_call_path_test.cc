@@ -69,14 +69,13 @@ TEST_P(PerCallPath, AnswersTheWholeList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PerCallPath,
-    ::testing::Values(PerCallCase{.name = "Plain"},
-                      // Taken as it is: no dumping again until a dump is whole.
-                      PerCallCase{.name = "EveryDumpInterrupted", .interrupted = true},
-                      PerCallCase{.name = "RepliesOfAnotherPortAndAnEarlierSequence",
-                                  .foreign_replies = true},
-                      // One resync on the same socket.
-                      PerCallCase{.name = "NotificationsLostUnderTheDump",
-                                  .lost_during_dump = true}),
+    ::testing::Values(
+        PerCallCase{.name = "Plain"},
+        // Taken as it is: no dumping again until a dump is whole.
+        PerCallCase{.name = "EveryDumpInterrupted", .interrupted = true},
+        PerCallCase{.name = "RepliesOfAnotherPortAndAnEarlierSequence", .foreign_replies = true},
+        // One resync on the same socket.
+        PerCallCase{.name = "NotificationsLostUnderTheDump", .lost_during_dump = true}),
     [](const ::testing::TestParamInfo<PerCallCase>& param) { return param.param.name; });
 
 }  // namespace

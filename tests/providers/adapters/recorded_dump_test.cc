@@ -16,10 +16,10 @@
 #include "adapter_records.h"
 #include "ip_json.h"
 #include "link_messages.h"
+#include "netlink_message.h"
 #include "netlink_socket.h"
 #include "recording.h"
 #include "sysfs_link.h"
-#include "netlink_message.h"
 
 namespace vornix::test {
 namespace {
@@ -149,7 +149,7 @@ TEST_F(RecordedDump, EveryPrefixLengthGivesItsMask) {
   struct Case {
     uint8_t prefix_length;
     const char* mask;
-  } cases[] = {{0, "0.0.0.0"},     {1, "128.0.0.0"},         {8, "255.0.0.0"},
+  } cases[] = {{0, "0.0.0.0"},        {1, "128.0.0.0"},        {8, "255.0.0.0"},
                {23, "255.255.254.0"}, {31, "255.255.255.254"}, {32, "255.255.255.255"}};
   for (const Case& c : cases) {
     NetworkSnapshot one;

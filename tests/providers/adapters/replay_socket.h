@@ -23,9 +23,9 @@ inline constexpr uint32_t kVfive = 30;  // the fixture's link with five addresse
 struct ReplayedKernel {
   Recording links = LoadRecording("adapter_links");
   Recording addresses = LoadRecording("adapter_addresses");
-  bool interrupted = false;            // every dump datagram carries NLM_F_DUMP_INTR
-  bool lose_notifications = false;     // the next ReceivePending fails with ENOBUFS
-  bool lose_during_dump = false;       // the next dump's first Receive fails with ENOBUFS
+  bool interrupted = false;         // every dump datagram carries NLM_F_DUMP_INTR
+  bool lose_notifications = false;  // the next ReceivePending fails with ENOBUFS
+  bool lose_during_dump = false;    // the next dump's first Receive fails with ENOBUFS
   // Sent before each answer, as the kernel would queue them: a reply from
   // another port, and one from ours with an earlier sequence number.
   bool foreign_replies = false;

@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "recording.h"
 #include "netlink_message.h"
+#include "recording.h"
 
 namespace vornix::arp {
 namespace {

@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
-#include "recording.h"
 #include "netlink_message.h"
+#include "recording.h"
 
 namespace vornix::arp {
 namespace {

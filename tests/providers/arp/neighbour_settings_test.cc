@@ -6,12 +6,11 @@
 
 #include <cerrno>
 
-#include "recording.h"
 #include "netlink_message.h"
+#include "recording.h"
 
 namespace vornix::arp {
 namespace {
-
 
 constexpr uint32_t kVethIndex = 9;
 
@@ -58,11 +57,9 @@ TEST(ResolutionBudget, CoversEveryProbeAndStaysBounded) {
     ProbeSettings settings;
     uint64_t budget_ms;
   } cases[] = {
-      {{3, 0, 1000}, 3500u},
-      {{3, 2, 1000}, 5500u},  // the application's probes count too
-      {{0, 0, 1000}, 500u},   // the kernel fails at once
-      {{1000, 0, 1000}, 10000u},
-      {{3, 0, UINT64_MAX}, 10000u},
+      {{3, 0, 1000}, 3500u},     {{3, 2, 1000}, 5500u},  // the application's probes count too
+      {{0, 0, 1000}, 500u},                              // the kernel fails at once
+      {{1000, 0, 1000}, 10000u}, {{3, 0, UINT64_MAX}, 10000u},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ResolutionBudgetMs(c.settings), c.budget_ms) << c.settings.multicast_probes;

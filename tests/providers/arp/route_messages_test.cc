@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "recording.h"
 #include "netlink_message.h"
+#include "recording.h"
 
 namespace vornix::arp {
 namespace {

@@ -20,10 +20,9 @@ bool SameIdentity(const LinkRecord& a, const LinkRecord& b) {
 const AdapterFacts* KnownFacts(const AdapterTable* previous, const LinkRecord& link) {
   if (previous == nullptr) return nullptr;
   const std::vector<PlannedAdapter>& adapters = previous->plan.adapters;
-  auto found = std::lower_bound(adapters.begin(), adapters.end(), link.index,
-                                [](const PlannedAdapter& adapter, uint32_t index) {
-                                  return adapter.link->index < index;
-                                });
+  auto found = std::lower_bound(
+      adapters.begin(), adapters.end(), link.index,
+      [](const PlannedAdapter& adapter, uint32_t index) { return adapter.link->index < index; });
   if (found == adapters.end() || !SameIdentity(*found->link, link)) return nullptr;
   return &previous->facts[static_cast<size_t>(found - adapters.begin())];
 }

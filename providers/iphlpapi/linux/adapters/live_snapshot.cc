@@ -134,12 +134,12 @@ int LiveSnapshot::DumpLinks() {
   links.reserve(state_.links.size());
   dumping_links_ = true;
   held_links_.clear();
-  int error = Dump(rtnl::PutLinkDump(&request, socket_->NextSequence()),
-                   [&links](const nlmsghdr* message) {
-                     LinkRecord link;
-                     if (rtnl::ReadLinkMessage(message, true, &link)) links.push_back(link);
-                     return rtnl::kReadMore;
-                   });
+  int error =
+      Dump(rtnl::PutLinkDump(&request, socket_->NextSequence()), [&links](const nlmsghdr* message) {
+        LinkRecord link;
+        if (rtnl::ReadLinkMessage(message, true, &link)) links.push_back(link);
+        return rtnl::kReadMore;
+      });
   dumping_links_ = false;
   if (error != 0) return error;
   state_.links = std::move(links);

@@ -31,7 +31,8 @@ nlmsghdr* PutRouteQuery(Request* request, uint32_t seq, uint32_t destination, ui
   return message;
 }
 
-nlmsghdr* PutNeighbourQuery(Request* request, uint32_t seq, uint32_t ifindex, uint32_t destination) {
+nlmsghdr* PutNeighbourQuery(Request* request, uint32_t seq, uint32_t ifindex,
+                            uint32_t destination) {
   nlmsghdr* message = PutRequestHeader(request, RTM_GETNEIGH, 0, seq);
   auto* neighbour = static_cast<ndmsg*>(PutFixedHeader(message, sizeof(ndmsg)));
   neighbour->ndm_family = AF_INET;

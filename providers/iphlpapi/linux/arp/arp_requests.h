@@ -18,8 +18,8 @@ namespace vornix::arp {
 
 // The route the kernel would use towards destination (RTM_GETROUTE). A
 // non-zero source and ifindex pin the lookup to that address and interface.
-nlmsghdr* PutRouteQuery(rtnl::Request* request, uint32_t seq, uint32_t destination,
-                        uint32_t source, uint32_t ifindex);
+nlmsghdr* PutRouteQuery(rtnl::Request* request, uint32_t seq, uint32_t destination, uint32_t source,
+                        uint32_t ifindex);
 
 // The neighbour entry of destination on interface ifindex (RTM_GETNEIGH).
 nlmsghdr* PutNeighbourQuery(rtnl::Request* request, uint32_t seq, uint32_t ifindex,

@@ -37,9 +37,8 @@ uint32_t InterfaceCarrying(NetlinkSocket& requests, uint32_t address) {
   AddressOwner owner{address, 0};
   int error = Exchange(requests, rtnl::PutAddressDump(&request, requests.NextSequence()),
                        [&](const nlmsghdr* message) {
-                         return ReadEach(message, [&](auto... at) {
-                           return ReadAddressDump(at..., &owner);
-                         });
+                         return ReadEach(
+                             message, [&](auto... at) { return ReadAddressDump(at..., &owner); });
                        });
   return error == 0 ? owner.ifindex : 0;
 }
@@ -92,12 +91,11 @@ int Answer(const uint8_t* bytes, HardwareAddress* found) {
 LinkRecord QueryLink(NetlinkSocket& requests, uint32_t ifindex) {
   Request request;
   LinkRecord link;
-  int error = Exchange(requests, rtnl::PutLinkQuery(&request, requests.NextSequence(), ifindex),
-                       [&](const nlmsghdr* message) {
-                         return ReadEach(message, [&](auto... at) {
-                           return ReadLinkReply(at..., ifindex, &link);
-                         });
-                       });
+  int error = Exchange(
+      requests, rtnl::PutLinkQuery(&request, requests.NextSequence(), ifindex),
+      [&](const nlmsghdr* message) {
+        return ReadEach(message, [&](auto... at) { return ReadLinkReply(at..., ifindex, &link); });
+      });
   return error == 0 ? link : LinkRecord{};
 }
 

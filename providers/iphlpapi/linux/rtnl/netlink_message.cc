@@ -58,9 +58,10 @@ bool CollectAttributes(const nlmsghdr* message, size_t header_bytes, Attribute* 
                        uint16_t max) {
   for (uint16_t i = 0; i <= max; ++i) table[i] = Attribute{};
   if (FixedHeader(message, header_bytes) == nullptr) return false;
-  ForEachAttribute(message, header_bytes, [&](uint16_t type, const uint8_t* payload, size_t length) {
-    Store(table, max, type, payload, length);
-  });
+  ForEachAttribute(message, header_bytes,
+                   [&](uint16_t type, const uint8_t* payload, size_t length) {
+                     Store(table, max, type, payload, length);
+                   });
   return true;
 }
 

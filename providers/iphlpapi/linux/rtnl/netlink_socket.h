@@ -151,14 +151,14 @@ int RunExchange(RouteSocket& socket, const nlmsghdr* request, OnReply on_reply, 
     }
     if (got < 0) return static_cast<int>(-got);
     errno = 0;
-    int status = ForEachMessage(socket.ReceiveBuffer(), static_cast<size_t>(got),
-                                [&](const nlmsghdr* message) {
-                                  if (!OfExchange(message, seq, port)) return on_other(message);
-                                  if (notes != nullptr && (message->nlmsg_flags & NLM_F_DUMP_INTR)) {
-                                    notes->interrupted = true;
-                                  }
-                                  return ReadAnswerMessage(message, on_reply);
-                                });
+    int status = ForEachMessage(
+        socket.ReceiveBuffer(), static_cast<size_t>(got), [&](const nlmsghdr* message) {
+          if (!OfExchange(message, seq, port)) return on_other(message);
+          if (notes != nullptr && (message->nlmsg_flags & NLM_F_DUMP_INTR)) {
+            notes->interrupted = true;
+          }
+          return ReadAnswerMessage(message, on_reply);
+        });
     if (status == kReadDone) return 0;
     if (status == kReadFailed) return errno != 0 ? errno : EPROTO;
   }
