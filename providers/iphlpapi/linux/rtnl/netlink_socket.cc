@@ -102,7 +102,7 @@ int NetlinkSocket::Join(unsigned group) {
   return ErrnoOr(EIO);
 }
 
-// One system call, some 0.2 µs.
+// One system call a check.
 bool NetlinkSocket::StillOurs() const {
   if (fd_ < 0) return false;
   if (cookie_ != 0) return Cookie(fd_) == cookie_;
