@@ -89,7 +89,9 @@ void StartAfreshIfForked(Tables& tables) {
 // Lets go of the tables no call has used for kIdleNs.
 void ReleaseIdle(Tables& tables, uint64_t now) {
   for (Slot& slot : tables.slots) {
-    if (slot.live != nullptr && &slot != tables.updating && now - slot.last_used >= kIdleNs) {
+    // last_used may be later than now: another call noted it meanwhile.
+    bool idle = now > slot.last_used && now - slot.last_used >= kIdleNs;
+    if (slot.live != nullptr && &slot != tables.updating && idle) {
       Clear(slot);
     }
   }
