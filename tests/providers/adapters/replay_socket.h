@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "netlink_socket.h"
@@ -31,13 +32,20 @@ struct ReplayedKernel {
   bool foreign_replies = false;
   std::deque<Datagram> notifications;  // for the next ReceivePending calls
   int sockets = 0;
+  // Called by each Open, whose answer it gives when it is not 0.
+  std::function<int()> on_open;
   std::vector<uint16_t> requests;  // the type of each request sent
 };
 
 class ReplaySocket : public rtnl::RouteSocket {
  public:
   explicit ReplaySocket(ReplayedKernel* kernel);
-  int Open(unsigned, int) override { return MakeReceiveBuffer(); }
+  int Open(unsigned, int) override {
+    if (kernel_->on_open) {
+      if (int error = kernel_->on_open()) return error;
+    }
+    return MakeReceiveBuffer();
+  }
   int Join(unsigned) override { return 0; }
   int fd() const override { return -1; }
   uint32_t port() const override { return kReplayPort; }

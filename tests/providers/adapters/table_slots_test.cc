@@ -12,6 +12,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "live_snapshot.h"
@@ -128,6 +129,50 @@ TEST_F(Slots, AForkedChildStartsAfresh) {
   ASSERT_NE(CallFrom(1), nullptr);
   EXPECT_EQ(kernels_[1].sockets, 1);
   EXPECT_TRUE(kernels_[1].requests.empty());
+}
+
+std::atomic<int> arrivals{0};
+
+// Counts the calls that noted the clock (a TableSlots reads the namespace
+// right after).
+uint64_t CountedNamespace() {
+  arrivals.fetch_add(1);
+  return 1;
+}
+
+// Eight calls at once while the update that the first of them began fails
+// slowly (until every call has begun): the others sleep until an update
+// that began after them ends, and take its failure. That is the first
+// update, or for calls that began after it, one more: at most two, where
+// calls that each repeated the failing update would make eight.
+TEST(SlotsUnderThreads, CallsThatFindAnUpdateInProgressTakeItsOutcome) {
+  constexpr int kThreads = 8;
+  arrivals = 0;
+  ReplayedKernel kernel;
+  std::atomic<int> opens{0};
+  kernel.on_open = [&] {
+    opens.fetch_add(1);
+    for (int wait = 0; wait < 10000 && arrivals.load() < kThreads; ++wait) usleep(1000);
+    return ECONNREFUSED;
+  };
+  TableSlots slots(
+      [&kernel] {
+        return std::make_unique<LiveSnapshot>(
+            [&kernel] { return std::make_unique<ReplaySocket>(&kernel); });
+      },
+      CountedNamespace);
+  std::vector<int> errors(kThreads, 0);
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kThreads; ++i) {
+    callers.emplace_back([&slots, &errors, i] {
+      TableRef table = slots.Current(&errors[static_cast<size_t>(i)]);
+      if (table) errors[static_cast<size_t>(i)] = -1;
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(arrivals.load(), kThreads);
+  EXPECT_LE(opens.load(), 2) << "the failing update was repeated";
+  EXPECT_EQ(errors, std::vector<int>(kThreads, ECONNREFUSED));
 }
 
 TEST_F(Slots, ANamespaceThatCannotBeToldHasNoTable) {

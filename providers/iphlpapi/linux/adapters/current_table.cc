@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <new>
 
 #include "live_snapshot.h"
@@ -15,39 +14,49 @@ namespace vornix::adapters {
 namespace {
 
 // Made at the first call that can have them, and never destroyed: threads
-// may still call while the process exits.
+// may still call while the process exits. No lock guards the making: a
+// child forked meanwhile would find it held for ever.
 std::atomic<TableSlots*> the_slots{nullptr};
+// The slots whose lock the fork's prepare handler took (null: none yet).
+TableSlots* held_for_fork = nullptr;
+std::atomic<bool> fork_handlers{false};
 
 void BeforeFork() {
-  if (TableSlots* slots = the_slots.load(std::memory_order_acquire)) slots->BeforeFork();
+  held_for_fork = the_slots.load(std::memory_order_acquire);
+  if (held_for_fork != nullptr) held_for_fork->BeforeFork();
 }
 void AfterForkInParent() {
-  if (TableSlots* slots = the_slots.load(std::memory_order_acquire)) slots->AfterForkInParent();
+  if (held_for_fork != nullptr) held_for_fork->AfterForkInParent();
 }
+// Slots made by another thread after the prepare handler ran may have
+// been in use, their lock held, at the fork: the child lets go of them
+// (unused, never destroyed) and makes its own.
 void AfterForkInChild() {
-  if (TableSlots* slots = the_slots.load(std::memory_order_acquire)) slots->AfterForkInChild();
+  if (held_for_fork != nullptr) held_for_fork->AfterForkInChild();
+  if (the_slots.load(std::memory_order_acquire) != held_for_fork) the_slots.store(nullptr);
 }
 
-// Null while they cannot be made (memory ran out): the caller then takes
-// the per-call path, and a later call tries again.
+// At load, before any call: the handlers that keep a child from finding a
+// lock its parent's threads held. Without them no table is kept.
+[[gnu::constructor]] void RegisterForkHandlers() {
+  fork_handlers.store(pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0);
+}
+
+// Null while they cannot be made (no fork handlers, or memory ran out):
+// the caller then takes the per-call path, and a later call tries again.
 TableSlots* TheSlots() {
   if (TableSlots* slots = the_slots.load(std::memory_order_acquire)) return slots;
-  static std::mutex making;
-  static bool fork_handlers = false;
-  std::lock_guard<std::mutex> lock(making);
-  if (TableSlots* slots = the_slots.load(std::memory_order_acquire)) return slots;
-  if (!fork_handlers) {
-    fork_handlers = pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild) == 0;
-    if (!fork_handlers) return nullptr;
-  }
-  TableSlots* slots = nullptr;
+  if (!fork_handlers.load()) return nullptr;
+  TableSlots* made = nullptr;
   try {
-    slots = new TableSlots([] { return std::make_unique<LiveSnapshot>(); }, CallingThreadNamespace);
+    made = new TableSlots([] { return std::make_unique<LiveSnapshot>(); }, CallingThreadNamespace);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
-  the_slots.store(slots, std::memory_order_release);
-  return slots;
+  TableSlots* expected = nullptr;
+  if (the_slots.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return made;
+  delete made;  // another thread's came first
+  return expected;
 }
 
 }  // namespace
