@@ -29,6 +29,7 @@ cached_chroot() {
   if [ ! -f "$tarball" ]; then
     mkdir -p "$root/build/chroots"
     stage=$(mktemp -d "$root/build/chroots/.stage-XXXXXX")
+    chmod 755 "$stage"
     echo "debootstrap $suite ($packages) from $mirror into $stage" >&2
     debootstrap --variant=minbase --include="$packages" "$suite" "$stage" "$mirror" \
       >"$stage.log" 2>&1 || { tail -20 "$stage.log" >&2; rm -rf "$stage"; fail "debootstrap $suite"; }
@@ -43,8 +44,10 @@ cached_chroot() {
   echo "$tarball"
 }
 
-# Unpacks a chroot tarball into DIR (made, empty).
+# Unpacks a chroot tarball into DIR (made, empty), its root open to all
+# as a system's is.
 unpack_chroot() {
   mkdir -p "$2"
   tar -C "$2" --numeric-owner -xpf "$1"
+  chmod 755 "$2"
 }
