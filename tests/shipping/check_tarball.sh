@@ -52,9 +52,7 @@ echo "ok: the members are sorted, owned by 0:0 and dated alike"
 
 mkdir "$work/first"
 tar -xzf "$tarball" -C "$work/first"
-if [ -x "$here/check_portable" ]; then
-  "$here/check_portable" "$work/first/$top" || fail "the tarball's files break the portable policy"
-fi
+hold_to_portable_policy "$work/first/$top" "the tarball"
 
 # Moved after unpacking: everything is relative to where it is.
 mkdir "$work/moved"

@@ -54,11 +54,9 @@ grep -qx 'License: MIT' <<<"$metadata" || fail "the wheel's licence is not named
 grep -qx 'vornix-info = vornix.command:main' <(unzip -p "$wheel" vornix-0.1.0.dist-info/entry_points.txt) ||
   fail "the wheel has no vornix-info command"
 echo "ok: $(basename "$wheel"): licence, home page, the vornix-info command"
-if [ -x "$here/check_portable" ]; then
-  mkdir "$work/unpacked"
-  unzip -q "$wheel" -d "$work/unpacked"
-  "$here/check_portable" "$work/unpacked" || fail "the wheel's files break the portable policy"
-fi
+mkdir "$work/unpacked"
+unzip -q "$wheel" -d "$work/unpacked"
+hold_to_portable_policy "$work/unpacked" "the wheel"
 
 dpkg -s libvornixdllfun0 >/dev/null 2>&1 && fail "libvornixdllfun0 is installed: the wheel must stand alone"
 python3 -m venv "$work/venv"

@@ -25,3 +25,17 @@ list_deb() {
 list_zip() {
   unzip -Z1 "$1" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort
 }
+
+# Holds every ELF file under a folder to the portable policy (the C library
+# only, no symbol version past the floor, run paths relative to $ORIGIN).
+hold_to_portable_policy() {
+  local check
+  for check in "$here/check_portable" "$here/check_portable.sh" "$here/check_portable.py"; do
+    if [ -x "$check" ]; then
+      "$check" "$1" || fail "$2 breaks the portable policy"
+      echo "ok: $2 keeps the portable policy"
+      return
+    fi
+  done
+  echo "not checked: no policy check (tests/shipping/check_portable) to hold $2 to"
+}
