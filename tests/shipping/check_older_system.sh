@@ -27,9 +27,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# What the chroot holds: Python with venv and pytest (mypy for the typing
-# tests), gcc and pkg-config for the host, iproute2 for the namespaces the
-# package's tests make. iproute2 needs libmnl and apt needs libudev, which
+# What the chroot holds: Python with venv and pytest, gcc and pkg-config
+# for the host, iproute2 for the namespaces the package's tests make (not
+# mypy: bullseye's refuses to run from inside site-packages, where the
+# typing tests run it; those run against the wheel on this machine). iproute2 needs libmnl and apt needs libudev, which
 # the library must do without: both are purged, and ip keeps a private copy
 # of libmnl that it reaches through the loader named on its command line,
 # which no program it starts inherits.
@@ -44,7 +45,7 @@ dpkg --purge --force-depends libmnl0 libudev1
 EOF
 started=$SECONDS
 image=$(cached_chroot "$root" older-system bullseye \
-  python3,python3-venv,python3-pytest,mypy,gcc,libc6-dev,pkg-config,iproute2 "$setup")
+  python3,python3-venv,python3-pytest,gcc,libc6-dev,pkg-config,iproute2 "$setup")
 echo "ok: the bullseye chroot ($(basename "$image"), $((SECONDS - started)) s)"
 chroot_dir=$work/root
 unpack_chroot "$image" "$chroot_dir"
@@ -53,13 +54,15 @@ for library in libmnl.so.0 libudev.so.1; do
   [ -z "$found" ] || fail "the chroot has $library: $found"
 done
 
-# What the chroot gets: the wheel, the tarball unpacked, the package's tests
-# and the C example.
+# What the chroot gets: the wheel, the tarball unpacked, the Python package's
+# source with its tests (which tell the installed package from it), and the
+# C example.
 proof=$chroot_dir/proof
 mkdir -p "$proof"
 cp "$wheel" "$proof/"
 tar -xzf "$tarball" -C "$proof"
-cp -r "$root/python/tests" "$proof/tests"
+mkdir "$proof/source"
+cp -r "$root/python/vornix" "$root/python/tests" "$proof/source/"
 cp "$root/examples/c/vornix_host.c" "$proof/"
 top=$(tar -tzf "$tarball" | sed -n 1p)
 cat >"$proof/run.sh" <<EOF
@@ -73,7 +76,7 @@ venv/bin/vornix-info --version
 venv/bin/vornix-info list --json >wheel-list.json
 venv/bin/vornix-info --json >wheel-overview.json
 VORNIX_TEST_INSTALLED=1 venv/bin/python -c 'import sys; sys.path.append("/usr/lib/python3/dist-packages")
-import pytest; sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "--junitxml", "/proof/pytest-junit.xml", "tests"]))'
+import pytest; sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "--junitxml", "/proof/pytest-junit.xml", "source/tests"]))'
 prefix=/proof/${top%/}
 export PKG_CONFIG_PATH=\$prefix/lib/pkgconfig
 gcc -O2 -Wall -Wextra -Werror -std=c11 -o host vornix_host.c \$(pkg-config --cflags --libs vornixdllfun) \
@@ -97,9 +100,11 @@ ip -n "${tag}f" link set "${tag}b" address 02:00:5e:72:00:02 up
 ip -n "${tag}f" addr add 10.75.0.2/24 dev "${tag}b"
 
 # ip netns exec gives the run a mount namespace of its own, so the chroot's
-# mounts go when it ends.
+# mounts go when it ends. The chroot's root is a mount point of its own, as
+# the chroot's ip netns exec wants.
 started=$SECONDS
-ip netns exec "${tag}n" /bin/sh -ec 'mount -t proc proc "$1/proc"; mount --rbind /sys "$1/sys"
+ip netns exec "${tag}n" /bin/sh -ec 'mount --bind "$1" "$1"
+  mount -t proc proc "$1/proc"; mount --rbind /sys "$1/sys"
   mount --rbind /dev "$1/dev"; mount -t tmpfs tmpfs "$1/run"; exec chroot "$1" /proof/run.sh' \
   sh "$chroot_dir" >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "the run in the bullseye chroot"; }
 sed 's/^/  /' "$work/run.log"
