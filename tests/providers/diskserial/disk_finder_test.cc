@@ -138,8 +138,7 @@ TEST(DiskFinderTest, RootOnAnOpticalDriveIsNotTakenAsTheDisk) {
   fixture.Write(sr0 + "/serial", "OPTICAL");
   std::string vda = fixture.AddDisk(kVirtio, "254:0");
   fixture.Write(vda + "/serial", "FIXED-DISK");
-  fixture.Write(std::string(fixture.files().mountinfo),
-                "28 1 11:0 / / ro - iso9660 /dev/sr0 ro\n");
+  fixture.Write(std::string(fixture.files().mountinfo), "28 1 11:0 / / ro - iso9660 /dev/sr0 ro\n");
   std::string name;
   DiskChoice choice{};
   EXPECT_EQ(SerialOfDrive(fixture, {11, 0}, 0, &name, &choice), "FIXED-DISK");
