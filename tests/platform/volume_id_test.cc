@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "netns.h"
 #include "root_walk.h"
@@ -87,6 +88,22 @@ int InPrivateMounts(const std::function<int()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return kFail;
   return WEXITSTATUS(status);
+}
+
+// Runs body on a fresh thread that has a mount namespace and a root folder
+// of its own (both belong to the thread once it unshares them); the
+// mounts go with the thread. Answers body's code.
+int OnThreadWithPrivateMounts(const std::function<int()>& body) {
+  int code = kCannot;
+  std::thread thread([&] {
+    if (unshare(CLONE_FS | CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return;
+    }
+    code = body();
+  });
+  thread.join();
+  return code;
 }
 
 void ExpectPassed(int code) {
@@ -202,9 +219,12 @@ TEST_F(VolumeIdTest, XfsSerialIsTheFoldOfTheUuidXfsAdminAndBlkidShow) {
   ASSERT_EQ(admin.substr(7), blkid);
   uint32_t expected = FoldOfUuidText(blkid);
   ASSERT_NE(expected, 0u) << blkid;
-  ExpectPassed(InPrivateMounts([&] {
+  // On a thread of this process, so that a coverage build counts the rule.
+  ExpectPassed(OnThreadWithPrivateMounts([&] {
     if (!MountImageWithFile()) return kCannot;
-    return WalkMountAsRoot(true, expected);
+    if (chroot(mount_point_.c_str()) != 0 || chdir("/") != 0) return kCannot;
+    RootWalk walk = WalkRoot();
+    return walk.found && walk.serial == expected ? kPass : kFail;
   }));
 }
 
