@@ -175,6 +175,11 @@ def machine_file_seeds():
              b"12345678-9abc-def0-0fed-cba987654321/1234-567/1234-5678x/G234-5678"]
     for n, data in enumerate(names):
         write("volume_id_fuzz", f"names_{n}", data)
+    # The field size (byte 0, plus one) then the text.
+    fields = [b"\x07123456\xc3\xa9", b"\x07123456\xf8xyz", b"\x0412\xf0\x9f\x98\x80",
+              b"\x83" + "\u00e9".encode() * 70 + b"\xe2\x82\xac", b"\x04\x80\x80\x80\x80\x80"]
+    for n, data in enumerate(fields):
+        write("utf8_field_fuzz", f"text_{n}", data)
 
 
 if __name__ == "__main__":
