@@ -151,7 +151,7 @@ TEST_F(VolumeRuleTest, EachFilesystemTypeGivesItsSerialOrNone) {
     facts.device = c.device;
     facts.volume_id_links = links_.c_str();
     VolumeSerialReport report;
-    EXPECT_EQ(ReportSerialFromFacts(facts, -1, &report), c.found) << report.rule;
+    EXPECT_EQ(ReportSerialFromFacts(facts, &report), c.found) << report.rule;
     if (c.found) {
       EXPECT_EQ(report.serial, c.serial) << std::hex << report.serial;
     }

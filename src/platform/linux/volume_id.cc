@@ -208,7 +208,7 @@ bool VolumeIdFromUuidLinks(const char* directory, dev_t device, uint32_t* serial
   return found;
 }
 
-bool ReportSerialFromFacts(const FilesystemFacts& facts, int fd, VolumeSerialReport* report) {
+bool ReportSerialFromFacts(const FilesystemFacts& facts, VolumeSerialReport* report) {
   report->filesystem_type = facts.type;
   report->filesystem = FilesystemName(facts.type);
   bool has_fsid = facts.fsid[0] != 0 || facts.fsid[1] != 0;
@@ -221,7 +221,6 @@ bool ReportSerialFromFacts(const FilesystemFacts& facts, int fd, VolumeSerialRep
       if (!has_fsid) return Missing(report, "f_fsid is zero");
       return Found(report, facts.fsid[0], "f_fsid, the NTFS volume serial number");
     case kXfsMagic:
-      if (fd < 0) return Missing(report, "no file to reach the mount by");
       return XfsSerial(facts, report);
     case kVfatMagic:
     case kExfatMagic:
@@ -243,7 +242,7 @@ bool ReportVolumeSerial(int fd, VolumeSerialReport* report) {
     if (StatFd(fd, &file) != 0) return Missing(report, "cannot stat the file");
     facts.device = file.st_dev;
   }
-  return ReportSerialFromFacts(facts, fd, report);
+  return ReportSerialFromFacts(facts, report);
 }
 
 bool VolumeSerialOf(int fd, uint32_t* serial) {

@@ -33,9 +33,9 @@ struct FilesystemFacts {
   const char* volume_id_links = "/dev/disk/by-uuid";
 };
 
-// The rule on facts already read. fd is the file, which only XFS's rule
-// reads (it reaches the mount by an ioctl); -1 fails that rule alone.
-bool ReportSerialFromFacts(const FilesystemFacts& facts, int fd, VolumeSerialReport* report);
+// The rule on facts already read (XFS's rule asks the filesystem itself,
+// through a directory of the device's mount).
+bool ReportSerialFromFacts(const FilesystemFacts& facts, VolumeSerialReport* report);
 
 // The serial of the filesystem that holds the open file fd (which may be an
 // O_PATH descriptor, even of a symlink). False when that filesystem has no
