@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,13 +15,22 @@
 
 namespace vornix::fuzz {
 
-// The run's directory, made at the first call.
+inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  return remove(path);
+}
+
+// The run's directory, made at the first call and removed with everything
+// in it when the run ends.
 inline const std::string& ScratchRoot() {
   static const std::string root = [] {
     char pattern[] = "/tmp/vornix-fuzz-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     return std::string(pattern);
   }();
+  static const bool removed_at_exit = [] {
+    return std::atexit([] { nftw(root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }) == 0;
+  }();
+  (void)removed_at_exit;
   return root;
 }
 
