@@ -26,16 +26,12 @@ list_zip() {
   unzip -Z1 "$1" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort
 }
 
-# Holds every ELF file under a folder to the portable policy (the C library
-# only, no symbol version past the floor, run paths relative to $ORIGIN).
+# Holds every ELF file under a folder (or in a wheel or tarball) to the
+# portable policy (check_portable.py): the C library only, no symbol
+# version past the floor, run paths relative to $ORIGIN.
+# Usage: hold_to_portable_policy PATH WHAT
 hold_to_portable_policy() {
-  local check
-  for check in "$here/check_portable" "$here/check_portable.sh" "$here/check_portable.py"; do
-    if [ -x "$check" ]; then
-      "$check" "$1" || fail "$2 breaks the portable policy"
-      echo "ok: $2 keeps the portable policy"
-      return
-    fi
-  done
-  echo "not checked: no policy check (tests/shipping/check_portable) to hold $2 to"
+  local said
+  said=$("$here/check_portable.py" "$1" 2>&1) || { echo "$said" >&2; fail "$2 breaks the portable policy"; }
+  echo "ok: $2 keeps the portable policy ($(grep -c '^ok' <<<"$said") files)"
 }
