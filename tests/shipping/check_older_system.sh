@@ -76,7 +76,7 @@ venv/bin/vornix-info --version
 venv/bin/vornix-info list --json >wheel-list.json
 venv/bin/vornix-info --json >wheel-overview.json
 VORNIX_TEST_INSTALLED=1 venv/bin/python -c 'import sys; sys.path.append("/usr/lib/python3/dist-packages")
-import pytest; sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "--junitxml", "/proof/pytest-junit.xml", "source/tests"]))'
+import pytest; sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "-o", "junit_family=xunit1", "--junitxml", "/proof/pytest-junit.xml", "source/tests"]))'
 prefix=/proof/${top%/}
 export PKG_CONFIG_PATH=\$prefix/lib/pkgconfig
 gcc -O2 -Wall -Wextra -Werror -std=c11 -o host vornix_host.c \$(pkg-config --cflags --libs vornixdllfun) \
