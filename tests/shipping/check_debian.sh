@@ -57,7 +57,9 @@ expect_listing <(printf '%s\n' "$pristine") "$(list_tree "$work/src")" "source t
 # lintian, on the binary packages and on the source package made from the
 # cleaned tree: no error and no warning; what else it says is printed.
 (cd "$work" && dpkg-source -b src) >"$work/source.log" 2>&1 || { cat "$work/source.log"; fail "dpkg-source -b"; }
-lintian --pedantic --display-info --display-experimental --show-overrides --fail-on error,warning \
+# (Not --show-overrides: this lintian then counts the overridden tags too;
+# the overrides are in debian/source/lintian-overrides, each with its why.)
+lintian --pedantic --display-info --display-experimental --fail-on error,warning \
   "$work"/vornixdllfun_*.changes "$work"/vornixdllfun_*.dsc >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian"; }
 grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/  lintian: /' || true
