@@ -45,19 +45,38 @@ GLIBC_FLOOR = (2, 17)
 BUILDING_WHEEL = "bdist_wheel" in sys.argv[1:]
 
 
-def platform_tag() -> str:
-    """manylinux_2_17_<machine>.manylinux2014_<machine> for this machine."""
-    machine = sysconfig.get_platform().split("-", 1)[1].replace("-", "_").replace(".", "_")
+def built_machine(build: Path) -> str:
+    """The processor the CMake build in build/ made its files for
+    (CMAKE_SYSTEM_PROCESSOR, so a cross build names its target), else the
+    one this Python runs on."""
+    cache = build / "CMakeCache.txt"
+    if cache.is_file():
+        for line in cache.read_text().splitlines():
+            if line.startswith("CMAKE_SYSTEM_PROCESSOR:"):
+                machine = line.split("=", 1)[1].strip()
+                return {"amd64": "x86_64", "arm64": "aarch64"}.get(machine.lower(), machine)
+    return sysconfig.get_platform().split("-", 1)[1].replace("-", "_").replace(".", "_")
+
+
+def platform_tag(build: Path) -> str:
+    """manylinux_2_17_<machine>.manylinux2014_<machine> for the machine the
+    carried files were built for."""
+    machine = built_machine(build)
     major, minor = GLIBC_FLOOR
     return f"manylinux_{major}_{minor}_{machine}.manylinux2014_{machine}"
 
 
+def native_build_dir() -> Path:
+    """The CMake build whose files the wheel carries."""
+    given = os.environ.get("VORNIX_BUILD_DIR")
+    return Path(given).resolve() if given else OUTPUT / "native"
+
+
 def native_build() -> Path:
     """The lib/ folder of a release build of the project."""
-    given = os.environ.get("VORNIX_BUILD_DIR")
-    if given:
-        return Path(given).resolve() / "lib"
-    build = OUTPUT / "native"
+    build = native_build_dir()
+    if os.environ.get("VORNIX_BUILD_DIR"):
+        return build / "lib"
     # The release preset, as the Linux tarball is built.
     subprocess.run(["cmake", "--preset", "release", "-B", str(build)], cwd=PROJECT, check=True)
     subprocess.run(["cmake", "--build", str(build), "-j", str(os.cpu_count() or 1)], check=True)
@@ -116,7 +135,7 @@ if BUILDING_WHEEL:
     class platform_wheel(bdist_wheel):
         def get_tag(self) -> "tuple[str, str, str]":
             # ctypes only: any Python 3, no ABI, but this platform's library.
-            return "py3", "none", platform_tag()
+            return "py3", "none", platform_tag(native_build_dir())
 
     commands["bdist_wheel"] = platform_wheel
     scripts.append("vornix-info = vornix.command:main")
