@@ -72,6 +72,15 @@ env -u VORNIX_LIBRARY -u LD_LIBRARY_PATH venv/bin/python -c 'import vornix; vorn
 env -u LD_LIBRARY_PATH venv/bin/vornix-info list >/dev/full 2>/dev/null && fail "venv/bin/vornix-info list >/dev/full exits 0"
 echo "ok: $(basename "$wheel") installs into a fresh venv and lists the adapters; its vornix-info runs"
 
+# pip installs the sdist too, building the library from the project it
+# carries (no index; Debian's setuptools and wheel, seen through the venv).
+python3 -m venv --system-site-packages "$work/sdist-venv"
+"$work/sdist-venv/bin/pip" install -q --no-index --no-build-isolation "$sdist" >"$work/sdist.log" 2>&1 ||
+  { tail -30 "$work/sdist.log"; fail "pip install of the sdist"; }
+[ "$(env -u LD_LIBRARY_PATH "$work/sdist-venv/bin/vornix-info" --version)" = "$("$build/lib/vornix-info" --version)" ] ||
+  fail "vornix-info of the sdist's install"
+echo "ok: pip installs $(basename "$sdist"), building the library it carries"
+
 # The tests, against the installed package: pytest and mypy are Debian's,
 # looked up after the venv's own packages.
 env -u VORNIX_LIBRARY -u LD_LIBRARY_PATH VORNIX_TEST_INSTALLED=1 VORNIX_INFO="$build/lib/vornix-info" \
