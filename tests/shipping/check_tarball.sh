@@ -17,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 out=${2:-$work/out}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+rm -f "$out"/VornixDllFun-*-linux-*.tar.gz
 
 started=$SECONDS
 cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/package" >"$work/cpack.log" 2>&1 ||
