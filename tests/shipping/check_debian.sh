@@ -96,6 +96,13 @@ cd "$work"
 [ "$(command -v vornix-info)" = /usr/bin/vornix-info ] || fail "vornix-info is not /usr/bin/vornix-info"
 env -u LD_LIBRARY_PATH vornix-info --version | grep -qx 'vornix-info [0-9.]*' || fail "vornix-info --version"
 env -u LD_LIBRARY_PATH vornix-info list >/dev/null || fail "vornix-info list"
+# The module, found without a run path (through the loader's cache, which
+# may name /lib for /usr/lib), loads its providers from its own folder,
+# which the tool shows as it is (not /usr/bin/../lib/...).
+provider=$(env -u LD_LIBRARY_PATH vornix-info --json serial |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["disk"]["provider"])')
+[[ $provider != */../* ]] && [ "$(readlink -f "$provider")" = "/usr/lib/$multiarch/vornix/libdiskserial.so" ] ||
+  fail "vornix-info shows the disk-serial provider as '$provider'"
 echo "ok: vornix-info from PATH"
 
 # A host of its own against the -dev package: plain paths, no run path, and
