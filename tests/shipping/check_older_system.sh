@@ -74,7 +74,13 @@ python3 -m venv venv
 venv/bin/pip install -q --no-index ./$(basename "$wheel")
 venv/bin/vornix-info --version
 venv/bin/vornix-info list --json >wheel-list.json
-venv/bin/vornix-info --json >wheel-overview.json
+# The overview may leave a section of this machine unanswered (a root on
+# no disk has no serial), but it must load the module and say which.
+status=0
+venv/bin/vornix-info --json >wheel-overview.json 2>overview.err || status=\$?
+cat overview.err >&2
+[ \$status -eq 0 ] || { [ \$status -eq 1 ] && grep -q 'no answer from' overview.err &&
+  ! grep -q 'cannot load' overview.err; } || { echo "vornix-info --json: exit \$status" >&2; exit 1; }
 VORNIX_TEST_INSTALLED=1 venv/bin/python -c 'import sys; sys.path.append("/usr/lib/python3/dist-packages")
 import pytest; sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "-o", "junit_family=xunit1", "--junitxml", "/proof/pytest-junit.xml", "source/tests"]))'
 prefix=/proof/${top%/}
@@ -113,7 +119,8 @@ echo "ok: in bullseye the wheel installs, its tests pass and vornix-info runs; a
 
 # The answers against ip's own view of the namespace.
 ip -n "${tag}n" -j addr >"$work/ip.json"
-python3 - "$work/ip.json" "$proof/wheel-list.json" "$proof/tarball-list.json" "$proof/host.txt" <<'EOF'
+python3 - "$work/ip.json" "$proof/wheel-list.json" "$proof/tarball-list.json" "$proof/host.txt" \
+  "$proof/wheel-overview.json" <<'EOF'
 import ipaddress, json, sys
 links = json.load(open(sys.argv[1]))
 expected = [(link["ifname"], link["address"].replace(":", "-"),
@@ -125,6 +132,9 @@ for listing in sys.argv[2:4]:
              for a in json.load(open(listing))]
     if shown != expected:
         sys.exit(f"{listing}: {shown}, but ip -j addr gives {expected}")
+overview = json.load(open(sys.argv[5]))
+if set(overview) != {"id", "list", "adapters", "mac", "average-mac", "serial"}:
+    sys.exit(f"the overview has the sections {sorted(overview)}")
 host = [line.split() for line in open(sys.argv[4]) if line.startswith("  ")]
 if [(w[0], w[1]) for w in host] != [(name, mac) for name, mac, _ in expected]:
     sys.exit(f"the host shows {host}, but ip -j addr gives {expected}")
