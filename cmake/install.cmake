@@ -59,3 +59,6 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/VornixDllFunConfigVersion.c
 install(FILES ${CMAKE_BINARY_DIR}/VornixDllFunConfig.cmake
               ${CMAKE_BINARY_DIR}/VornixDllFunConfigVersion.cmake
         DESTINATION ${VORNIX_CMAKE_DIR})
+if(WIN32)
+  install(FILES cmake/install/VornixDllFunMsvcAbi.cmake DESTINATION ${VORNIX_CMAKE_DIR})
+endif()
