@@ -48,7 +48,7 @@ for arch in x86 x64; do
     x86_64-w64-mingw32-objdump -h "$image" | grep -q ' \.debug_' && fail "$arch/bin/$dll carries debug sections"
     x86_64-w64-mingw32-objdump -h "$image.debug" | grep -q ' \.debug_info' ||
       fail "$arch/bin/$dll.debug has no .debug_info"
-    x86_64-w64-mingw32-objcopy -O binary --only-section=.gnu_debuglink "$image" "$work/debuglink"
+    x86_64-w64-mingw32-objcopy --dump-section .gnu_debuglink="$work/debuglink" "$image" "$work/copy.dll"
     link_name=$(tr '\0' '\n' <"$work/debuglink" | head -n 1)
     [ "$link_name" = "$dll.debug" ] || fail "$arch/bin/$dll's debug link names '$link_name'"
     # The CRC-32 of the debug file: the last 4 bytes, little-endian.
