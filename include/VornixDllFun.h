@@ -141,9 +141,10 @@ VORNIX_EXPORT int VORNIX_CDECL GetReMoteIPMAC(uint32_t address, unsigned char* m
 /* The four functions as pointers, for hosts that load the module at run
    time (LoadLibrary and GetProcAddress, dlopen and dlsym), with the calling
    convention in the type:
-     GetComputerIDFn get_id = (GetComputerIDFn)GetProcAddress(module,
-                                                              "GetComputerID");
-   (C++: reinterpret_cast). */
+     GetComputerIDFn get_id = (GetComputerIDFn)(void (*)(void))GetProcAddress(
+         module, "GetComputerID");
+   (the cast through void (*)(void) keeps GCC's -Wcast-function-type quiet
+   about FARPROC; C++: reinterpret_cast). */
 typedef int(VORNIX_CDECL* GetComputerIDFn)(ComputerIDRecord* id, unsigned char tag);
 typedef int(VORNIX_CDECL* GetIPMACFn)(uint32_t address, unsigned char* mac);
 typedef int(VORNIX_CDECL* GetNameAndMACFn)(NameAndMACRecord* records, int32_t* count);

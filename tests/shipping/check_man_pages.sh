@@ -139,7 +139,7 @@ echo "ok: the LoadLibrary example of VornixDllFun.3 builds for Windows and runs 
 # declarations stand in for its string.h, msvcrt.dll gives the functions).
 # In a folder of its own with a copy of the module and the LoadLibrary
 # host, whose identity it must give.
-if grep -q 'CMAKE_SIZEOF_VOID_P "8"' "$windows_build"/CMakeFiles/*/CMakeCCompiler.cmake; then
+if grep -q 'set(CMAKE_C_SIZEOF_DATA_PTR "8")' "$windows_build"/CMakeFiles/*/CMakeCCompiler.cmake; then
   msvc_target=x86_64-pc-windows-msvc machine=i386:x86-64 safeseh=()
 else
   msvc_target=i686-pc-windows-msvc machine=i386 safeseh=(/safeseh)
