@@ -3,11 +3,19 @@
 // the disk path (a provider that answers a serial) no network change
 // touches the record; on the fallback path (no serial) bytes 5-10 follow
 // the Ethernet links that are up in the calling thread's namespace, and
-// bytes 0-4 (the volume serial and the tag) stay.
+// bytes 0-4 (the volume serial and the tag) stay; with "/" a tmpfs (a
+// private mount namespace) bytes 0-4 are not written at all.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -146,6 +154,49 @@ TEST_F(IdentityStudy, OnTheFallbackPathBytes5To10FollowTheLinksThatAreUp) {
     ASSERT_EQ(host_.Exec(change.command), 0);
     EXPECT_EQ(In(host_), (Identity{1, WithMac(base.bytes, change.mac)}));
   }
+}
+
+TEST_F(IdentityStudy, OnTheFallbackPathATmpfsRootLeavesBytes0To4Unwritten) {
+  Load(VORNIX_IDENTITY_SILENT_PROVIDER);
+  // Once outside, so that both providers are resident before the chroot.
+  const Identity outside = In(host_);
+  ASSERT_EQ(outside.result, 1);
+  char pattern[] = "/tmp/vornix-identity-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string root = pattern;
+  const std::string netns = "/run/netns/" + host_.name();
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(60);
+    int ns = open(netns.c_str(), O_RDONLY | O_CLOEXEC);
+    if (ns < 0 || setns(ns, CLONE_NEWNET) != 0 || unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", root.c_str(), "tmpfs", 0, "size=1m") != 0) {
+      _exit(77);
+    }
+    int file = open((root + "/file").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (file < 0 || close(file) != 0 || chroot(root.c_str()) != 0 || chdir("/") != 0) _exit(77);
+    Bytes bytes;
+    bytes.fill(kUntouched);
+    int result = get_computer_id_(reinterpret_cast<ComputerIDRecord*>(bytes.data()), kTag);
+    Bytes expected = WithMac(Bytes{}, {0x02, 0x00, 0x5e, 0x30, 0x00, 0x18});
+    std::memset(expected.data(), kUntouched, 5);
+    if (result != 1 || bytes != expected) {
+      std::fprintf(stderr, "under a tmpfs root: result %d, bytes", result);
+      for (unsigned char b : bytes) std::fprintf(stderr, " %02x", b);
+      std::fprintf(stderr, "\n");
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  rmdir(root.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot make the tmpfs root here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
