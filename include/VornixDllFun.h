@@ -101,9 +101,12 @@ extern "C" {
    from the volume serial (bytes 0-3 most significant byte first, byte 4 tag)
    and the Ethernet average (bytes 5-10). Returns 1 when the disk serial was
    read, or when the volume serial or the average was; 0 when all failed. A
-   failing source leaves its bytes untouched. A disk-serial provider that
-   answers no serial shows the message "GetProcAddress HMODULE hmodle
-   GetSerialNumber Error" (caption "ERROR") and blocks until dismissed. */
+   failing source leaves its bytes untouched: with only the average, 1 and
+   bytes 0-4 (the tag too) as they were. A provider that cannot be loaded
+   (no free descriptor, say) counts as missing: the fallback's record, 1.
+   A disk-serial provider that answers no serial shows the message
+   "GetProcAddress HMODULE hmodle GetSerialNumber Error" (caption "ERROR")
+   and blocks until dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetComputerID(ComputerIDRecord* id, unsigned char tag);
 
 /* GetIPMAC(3). Copies into mac the hardware address of the first adapter
@@ -122,7 +125,9 @@ VORNIX_EXPORT int VORNIX_CDECL GetIPMAC(uint32_t address, unsigned char* mac);
    past the counted records. Give spare records and treat a count above the
    room as memory already overwritten. Each record gets mac, ip and mask for
    up to four addresses, and bytes 0-131 of description and name; the rest
-   keeps the caller's content. Always returns 1; *count is 0 after a failure.
+   keeps the caller's content. Always returns 1; *count is 0 after a failure,
+   which can pass (the list changed under the call): after a count of 0,
+   skip the fill.
    Failing to get the adapter list shows a message in Chinese and blocks
    until it is dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetNameAndMAC(NameAndMACRecord* records, int32_t* count);
