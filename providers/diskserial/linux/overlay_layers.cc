@@ -17,10 +17,15 @@ using linux_platform::MountEntry;
 using linux_platform::OwnedFd;
 
 // One option's value unescaped (the table's \ooo escapes) into *layers;
-// nothing for an empty or unusable one.
+// nothing for an empty one, one too long, or one holding a NUL (raw or
+// escaped), which no path holds.
 void AddLayer(std::string_view escaped, std::vector<std::string>* layers) {
   char text[SysPath::kCapacity];
-  if (escaped.empty() || !linux_platform::UnescapeMountField(escaped, text, sizeof text)) return;
+  if (escaped.empty() || escaped.find('\0') != std::string_view::npos ||
+      escaped.find("\\000") != std::string_view::npos ||
+      !linux_platform::UnescapeMountField(escaped, text, sizeof text)) {
+    return;
+  }
   layers->emplace_back(text);
 }
 

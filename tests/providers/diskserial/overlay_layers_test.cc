@@ -33,6 +33,8 @@ TEST(OverlayLayersTest, UpperFirstThenEveryLowerInOrder) {
       {"ro,lowerdir=/l1:/l2", {"/l1", "/l2"}},
       // The table's escapes (a blank, a comma) and an escaped colon.
       {"rw,lowerdir=/my\\040lower:/a\\:b,upperdir=/x\\054y", {"/x,y", "/my lower", "/a:b"}},
+      // No path holds a NUL: such a layer is left out.
+      {"ro,lowerdir=/a\\000b:/c", {"/c"}},
       {"rw,workdir=/w,index=off", {}},
       {"", {}},
   };
