@@ -34,10 +34,10 @@ for header in VornixDllFun.h vornix/diskserial.h vornix/iphlpapi.h all; do
   done
 done
 
-for spec in "$@"; do
-  compiler=${spec%%:*}
+for entry in "$@"; do
+  compiler=${entry%%:*}
   extra=()
-  [ "$spec" != "$compiler" ] && IFS=, read -r -a extra <<<"${spec#*:}"
+  [ "$entry" != "$compiler" ] && IFS=, read -r -a extra <<<"${entry#*:}"
   if [[ "$(basename "$compiler")" == *++* ]]; then
     language=c++ standards=(c++98 c++11 c++17)
   else
