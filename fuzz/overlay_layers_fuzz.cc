@@ -56,8 +56,8 @@ void CheckRoundTrip(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < layers.size(); ++i) {
     lower += (i > 1 ? ":" : "") + Escaped(layers[i], true);
   }
-  std::string options = "rw,lowerdir=" + lower + ",upperdir=" + Escaped(layers[0], false) +
-                        ",workdir=/work,uuid=on";
+  std::string options =
+      "rw,lowerdir=" + lower + ",upperdir=" + Escaped(layers[0], false) + ",workdir=/work,uuid=on";
   Require(OverlayLayers(options) == layers, "the layers come back, upper first");
 }
 
