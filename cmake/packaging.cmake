@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_CONTACT "The VornixDllFun developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Machine identity and network adapters for host applications")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/doc/zip/README.md)
 set(CPACK_VORNIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 if(NOT WIN32)
@@ -27,14 +27,15 @@ endif()
 
 # One zip for both architectures, whichever Windows build makes it: each
 # build installs into its folder (x86/ or x64/: bin/, lib/, include/),
-# README.md and LICENSE go once at the top. A build that is missing when
-# cpack runs is left out, with a warning.
+# README.md (doc/zip/README.md), LICENSE and csharp/ go once at the top. A
+# build that is missing when cpack runs is left out, with a warning.
 set(CPACK_GENERATOR ZIP)
-# The Windows images are linked stripped already (Release); stripping
-# them again would write the time of stripping into their headers.
+# The Windows images are stripped already (their debug information is in
+# files of its own); stripping them again would write the time of
+# stripping into their headers.
 set(CPACK_STRIP_FILES OFF)
-set(CPACK_SYSTEM_NAME win32)
-set(CPACK_PACKAGE_FILE_NAME VornixDllFun-${PROJECT_VERSION}-win32)
+set(CPACK_SYSTEM_NAME windows-x86-x64)
+set(CPACK_PACKAGE_FILE_NAME VornixDllFun-${PROJECT_VERSION}-windows-x86-x64)
 foreach(arch x86 x64)
   if(arch STREQUAL VORNIX_WINDOWS_ARCH)
     set(VORNIX_ZIP_${arch}_BUILD_DIR ${CMAKE_BINARY_DIR})

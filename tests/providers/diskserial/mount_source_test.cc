@@ -81,7 +81,7 @@ TEST(MountSourceTest, TheRootsLineOrTheLastRootLineNamesTheDevice) {
        {0, 41},
        "FIRST-FIXED",
        DiskChoice::kFirstFixed},
-      {"an overlay root names no device: the first fixed disk",
+      {"an overlay root that names no device, its layer out of reach: the first fixed disk",
        "28 1 0:41 / / rw - overlay overlay rw,lowerdir=/l\n",
        {0, 41},
        "FIRST-FIXED",
