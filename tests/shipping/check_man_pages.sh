@@ -36,6 +36,9 @@ for page in "${pages[@]}"; do
   # groff does not warn about literal lines that run past the page's width.
   width=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | wc -L)
   [ "$width" -le 80 ] || fail "$name has lines of $width columns in an 80-column terminal"
+  # The heading names the project's manual, not BSD's.
+  heading=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | grep . | sed -n 1p)
+  [[ "$heading" != *BSD* ]] || fail "the heading of $name names BSD: $heading"
   # The footer names the project and its version (.Os, or .TH's source).
   MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | grep . | tail -n 1 | grep -q "VornixDllFun $version" ||
     fail "the footer of $name does not name VornixDllFun $version"
