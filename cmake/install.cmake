@@ -23,10 +23,16 @@ if(WIN32)
     install(FILES src/module/VornixDllFun.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
   install(FILES $<TARGET_FILE:diskserial> DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Their debug information (DWARF), split off at the link, beside them,
+  # where gdb finds it through each DLL's debug link. Not for shipping.
+  install(FILES $<TARGET_FILE:VornixDllFun>.debug $<TARGET_FILE:diskserial>.debug
+          DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(TARGETS vornix-info RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # Once at the top of the zip, beside the x86/ and x64/ folders
-  # (cmake/packaging.cmake).
-  install(FILES README.md LICENSE DESTINATION . COMPONENT vornix_top)
+  # (cmake/packaging.cmake): the zip's own README for Windows users, the
+  # LICENSE and the C# declarations.
+  install(FILES doc/zip/README.md LICENSE DESTINATION . COMPONENT vornix_top)
+  install(FILES examples/csharp/VornixDllFun.cs DESTINATION csharp COMPONENT vornix_top)
 else()
   install(TARGETS VornixDllFun EXPORT VornixDllFunTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
@@ -59,3 +65,6 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/VornixDllFunConfigVersion.c
 install(FILES ${CMAKE_BINARY_DIR}/VornixDllFunConfig.cmake
               ${CMAKE_BINARY_DIR}/VornixDllFunConfigVersion.cmake
         DESTINATION ${VORNIX_CMAKE_DIR})
+if(WIN32)
+  install(FILES cmake/install/VornixDllFunMsvcAbi.cmake DESTINATION ${VORNIX_CMAKE_DIR})
+endif()

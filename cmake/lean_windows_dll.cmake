@@ -16,7 +16,10 @@
 # and end the unwinding, so there they stay.
 add_library(vornix_lean_code INTERFACE)
 if(WIN32)
-  target_compile_options(vornix_lean_code INTERFACE
+  # With DWARF debug information in every build: the link splits it into
+  # a file of its own beside the image (vornix_lean_windows_dll). -g does
+  # not change the code.
+  target_compile_options(vornix_lean_code INTERFACE -g
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     target_compile_options(vornix_lean_code INTERFACE -fno-asynchronous-unwind-tables -fno-unwind-tables)
@@ -84,8 +87,19 @@ function(vornix_lean_windows_dll target)
     -nostdlib -Wl,--entry=$<IF:$<EQUAL:${CMAKE_SIZEOF_VOID_P},8>,DllMain,_DllMain@12>
     -Wl,--disable-auto-import
     -Wl,--disable-runtime-pseudo-reloc
-    -Wl,${no_static_constructors}
-    $<$<CONFIG:Release,MinSizeRel>:-s>)
+    -Wl,${no_static_constructors})
   target_link_libraries(${target} PRIVATE kernel32 user32 msvcrt gcc)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${no_static_constructors})
+  # The image ships stripped; its DWARF goes to NAME.dll.debug beside it,
+  # which the image's .gnu_debuglink section names (with its CRC), where
+  # gdb looks for it. objcopy writes the time into the image's header
+  # unless SOURCE_DATE_EPOCH says otherwise: 0, as the link wrote it
+  # (--no-insert-timestamp).
+  set(image $<TARGET_FILE:${target}>)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --only-keep-debug ${image} ${image}.debug
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=${image}.debug ${image}
+    VERBATIM)
 endfunction()

@@ -49,7 +49,9 @@ typedef struct ComputerIDRecord {
   /* The identity number: the folded disk serial, least significant byte
      first, or the volume serial number, most significant byte first. */
   unsigned char number[4];
-  /* The caller's tag byte, copied unchanged. */
+  /* The caller's tag byte, copied unchanged by the source that writes
+     bytes 0-3: when only the Ethernet average answers, bytes 0-4 keep
+     their content. */
   unsigned char tag;
   /* The average Ethernet hardware address (or the PPP fallback); written
      only when the disk serial could not be read. */
@@ -69,20 +71,26 @@ typedef struct NameAndMACRecord {
 
 #pragma pack(pop)
 
-/* One list of layout checks for C (C11) and C++. */
-#ifdef __cplusplus
-#define VORNIX_LAYOUT_CHECK static_assert
+/* The layout checks, in whatever form the language has: static_assert
+   (C++11; MSVC keeps __cplusplus at 199711L and says it in _MSVC_LANG),
+   _Static_assert (C11), else a typedef of an array whose size is negative
+   when the check fails (C89, C99, C++98). */
+#if defined(__cplusplus) && \
+    (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
+#define VORNIX_LAYOUT_CHECK(name, check) static_assert(check, #name)
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define VORNIX_LAYOUT_CHECK(name, check) _Static_assert(check, #name)
 #else
-#define VORNIX_LAYOUT_CHECK _Static_assert
+#define VORNIX_LAYOUT_CHECK(name, check) typedef char vornix_layout_check_##name[(check) ? 1 : -1]
 #endif
-VORNIX_LAYOUT_CHECK(sizeof(ComputerIDRecord) == 11, "ComputerIDRecord is 11 bytes");
-VORNIX_LAYOUT_CHECK(offsetof(ComputerIDRecord, tag) == 4, "tag at byte 4");
-VORNIX_LAYOUT_CHECK(offsetof(ComputerIDRecord, mac) == 5, "mac at byte 5");
-VORNIX_LAYOUT_CHECK(sizeof(NameAndMACRecord) == 560, "NameAndMACRecord is 560 bytes");
-VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, ip) == 8, "ip at 8");
-VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, mask) == 24, "mask at 24");
-VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, description) == 40, "description at 40");
-VORNIX_LAYOUT_CHECK(offsetof(NameAndMACRecord, name) == 300, "name at 300");
+VORNIX_LAYOUT_CHECK(ComputerIDRecord_is_11_bytes, sizeof(ComputerIDRecord) == 11);
+VORNIX_LAYOUT_CHECK(tag_at_byte_4, offsetof(ComputerIDRecord, tag) == 4);
+VORNIX_LAYOUT_CHECK(mac_at_byte_5, offsetof(ComputerIDRecord, mac) == 5);
+VORNIX_LAYOUT_CHECK(NameAndMACRecord_is_560_bytes, sizeof(NameAndMACRecord) == 560);
+VORNIX_LAYOUT_CHECK(ip_at_byte_8, offsetof(NameAndMACRecord, ip) == 8);
+VORNIX_LAYOUT_CHECK(mask_at_byte_24, offsetof(NameAndMACRecord, mask) == 24);
+VORNIX_LAYOUT_CHECK(description_at_byte_40, offsetof(NameAndMACRecord, description) == 40);
+VORNIX_LAYOUT_CHECK(name_at_byte_300, offsetof(NameAndMACRecord, name) == 300);
 #undef VORNIX_LAYOUT_CHECK
 
 #ifdef __cplusplus
@@ -94,9 +102,12 @@ extern "C" {
    from the volume serial (bytes 0-3 most significant byte first, byte 4 tag)
    and the Ethernet average (bytes 5-10). Returns 1 when the disk serial was
    read, or when the volume serial or the average was; 0 when all failed. A
-   failing source leaves its bytes untouched. A disk-serial provider that
-   answers no serial shows the message "GetProcAddress HMODULE hmodle
-   GetSerialNumber Error" (caption "ERROR") and blocks until dismissed. */
+   failing source leaves its bytes untouched: with only the average, 1 and
+   bytes 0-4 (the tag too) as they were. A provider that cannot be loaded
+   (no free descriptor, say) counts as missing: the fallback's record, 1.
+   A disk-serial provider that answers no serial shows the message
+   "GetProcAddress HMODULE hmodle GetSerialNumber Error" (caption "ERROR")
+   and blocks until dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetComputerID(ComputerIDRecord* id, unsigned char tag);
 
 /* GetIPMAC(3). Copies into mac the hardware address of the first adapter
@@ -115,7 +126,9 @@ VORNIX_EXPORT int VORNIX_CDECL GetIPMAC(uint32_t address, unsigned char* mac);
    past the counted records. Give spare records and treat a count above the
    room as memory already overwritten. Each record gets mac, ip and mask for
    up to four addresses, and bytes 0-131 of description and name; the rest
-   keeps the caller's content. Always returns 1; *count is 0 after a failure.
+   keeps the caller's content. Always returns 1; *count is 0 after a failure,
+   which can pass (the list changed under the call): after a count of 0,
+   skip the fill.
    Failing to get the adapter list shows a message in Chinese and blocks
    until it is dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetNameAndMAC(NameAndMACRecord* records, int32_t* count);
@@ -131,6 +144,18 @@ VORNIX_EXPORT int VORNIX_CDECL GetNameAndMAC(NameAndMACRecord* records, int32_t*
    message in Chinese and blocks until it is dismissed. */
 VORNIX_EXPORT int VORNIX_CDECL GetReMoteIPMAC(uint32_t address, unsigned char* mac);
 
+/* The four functions as pointers, for hosts that load the module at run
+   time (LoadLibrary and GetProcAddress, dlopen and dlsym), with the calling
+   convention in the type:
+     GetComputerIDFn get_id = (GetComputerIDFn)(void (*)(void))GetProcAddress(
+         module, "GetComputerID");
+   (the cast through void (*)(void) keeps GCC's -Wcast-function-type quiet
+   about FARPROC; C++: reinterpret_cast). */
+typedef int(VORNIX_CDECL* GetComputerIDFn)(ComputerIDRecord* id, unsigned char tag);
+typedef int(VORNIX_CDECL* GetIPMACFn)(uint32_t address, unsigned char* mac);
+typedef int(VORNIX_CDECL* GetNameAndMACFn)(NameAndMACRecord* records, int32_t* count);
+typedef int(VORNIX_CDECL* GetReMoteIPMACFn)(uint32_t address, unsigned char* mac);
+
 #ifdef __cplusplus
 } /* extern "C" */
 
@@ -140,7 +165,9 @@ VORNIX_EXPORT int VORNIX_CDECL GetReMoteIPMAC(uint32_t address, unsigned char* m
 class VORNIX_EXPORT CDllFun {
  public:
   CDllFun();
+#if __cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L)
   CDllFun(const CDllFun&) = default;
+#endif
   CDllFun& operator=(const CDllFun&);
 };
 #endif

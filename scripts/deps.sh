@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when they are missing.
-# Usage: scripts/deps.sh [tool] [linux] [windows]   (default: linux windows)
+# Usage: scripts/deps.sh [tool] [linux] [windows] [coverage]   (default: linux windows)
 #   tool     building and running the library and vornix-info, nothing more
 #   linux    the Linux tests, sanitizers, fuzzing and benchmarks (with tool)
 #   windows  the Windows cross build and its tests under Wine
+#   coverage gcovr, for scripts/coverage.sh (not run by the test command)
 set -euo pipefail
 
-want_tool=0 want_linux=0 want_windows=0
+want_tool=0 want_linux=0 want_windows=0 want_coverage=0
 [ $# -eq 0 ] && set -- linux windows
 for part in "$@"; do
   case "$part" in
     tool) want_tool=1 ;;
     linux) want_tool=1 want_linux=1 ;;
     windows) want_windows=1 ;;
+    coverage) want_coverage=1 ;;
     *) echo "deps.sh: unknown part $part" >&2; exit 2 ;;
   esac
 done
@@ -22,9 +24,11 @@ linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest li
                 clang-format xfsprogs python3 procps e2fsprogs util-linux dpkg-dev make
                 python3-pytest mono-mcs nftables
                 debhelper dh-python lintian python3-all python3-setuptools python3-build python3-venv
-                python3-wheel mypy man-db groff-base mandoc)
+                python3-wheel mypy man-db groff-base mandoc dosfstools exfatprogs udev
+                binutils hyperfine debootstrap debian-archive-keyring)
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld unzip xvfb
                   xdotool imagemagick fontconfig fonts-wqy-microhei locales python3 mandoc)
+coverage_packages=(gcovr)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -40,6 +44,9 @@ if [ $want_windows -eq 1 ]; then
     sudo_if_needed dpkg --add-architecture i386
   fi
   for p in "${windows_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+fi
+if [ $want_coverage -eq 1 ]; then
+  for p in "${coverage_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

@@ -42,16 +42,20 @@ bool ParseMountLine(std::string_view line, MountEntry* entry) {
     return false;
   }
   entry->mount_point = NextField(&line);
-  entry->source = {};
+  entry->type = entry->source = entry->super_options = {};
   if (entry->mount_point.empty()) return false;
   // The optional tags end at a lone "-"; then the type, the source, and
   // the super options, whose presence shows that the source is whole.
   std::string_view field;
   do field = NextField(&line);
   while (!field.empty() && field != "-");
-  std::string_view type = NextField(&line);
+  entry->type = NextField(&line);
   std::string_view source = NextField(&line);
-  if (!type.empty() && !NextField(&line).empty()) entry->source = source;
+  std::string_view super_options = NextField(&line);
+  if (!entry->type.empty() && !super_options.empty()) {
+    entry->source = source;
+    entry->super_options = super_options;
+  }
   return true;
 }
 

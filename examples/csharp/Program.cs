@@ -41,12 +41,13 @@ static class Program
                           Hex(id.Mac, 6, " "), answered);
 
         // Count, then fill an array with room for adapters that appear
-        // between the calls.
+        // between the calls. A count of 0 may be a failure that passes:
+        // no fill then.
         int count = 0;
         Native.GetNameAndMAC(null, ref count);
         var records = new NameAndMACRecord[Math.Max(count, 0) + SpareRecords];
         int filled = 0;
-        Native.GetNameAndMAC(records, ref filled);
+        if (count > 0) Native.GetNameAndMAC(records, ref filled);
         filled = Math.Min(filled, records.Length);
         Console.WriteLine("Ethernet adapters: {0}", filled);
         for (int i = 0; i < filled; ++i)

@@ -12,7 +12,9 @@ namespace Vornix
         // The folded disk serial (least significant byte first), or the
         // volume serial (most significant byte first).
         [MarshalAs(UnmanagedType.ByValArray, SizeConst = 4)] public byte[] Number;
-        public byte Tag;  // the caller's tag, copied
+        // The caller's tag, copied with bytes 0-3; like them not written
+        // when only the Ethernet average answered.
+        public byte Tag;
         // Only without a disk serial: the averaged Ethernet MAC.
         [MarshalAs(UnmanagedType.ByValArray, SizeConst = 6)] public byte[] Mac;
     }

@@ -13,9 +13,18 @@
 
 #include <stdint.h>
 
+/* A provider's own sources define VORNIX_BUILDING_PROVIDER before
+   including this header: on Windows the entry points are then exported
+   from its DLL (__declspec(dllexport), by their plain names, with no .def
+   file needed); everyone else, and a provider that exports through a .def
+   file, gets plain declarations. */
 #if defined(_WIN32)
 #define VORNIX_DISKSERIAL_CALL __cdecl
+#if defined(VORNIX_BUILDING_PROVIDER)
+#define VORNIX_DISKSERIAL_EXPORT __declspec(dllexport)
+#else
 #define VORNIX_DISKSERIAL_EXPORT
+#endif
 #else
 #define VORNIX_DISKSERIAL_CALL
 #define VORNIX_DISKSERIAL_EXPORT __attribute__((visibility("default")))

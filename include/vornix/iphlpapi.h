@@ -24,7 +24,13 @@
 #define VORNIX_WINAPI
 #endif
 
-#if defined(_WIN32)
+/* As in vornix/diskserial.h: __declspec(dllexport) on Windows in a
+   provider's own sources (VORNIX_BUILDING_PROVIDER defined). On Windows the
+   module takes iphlpapi.dll from the system directory only, so this header
+   declares the entry points for Linux alone. */
+#if defined(_WIN32) && defined(VORNIX_BUILDING_PROVIDER)
+#define VORNIX_PROVIDER_EXPORT __declspec(dllexport)
+#elif defined(_WIN32)
 #define VORNIX_PROVIDER_EXPORT
 #else
 #define VORNIX_PROVIDER_EXPORT __attribute__((visibility("default")))

@@ -1,7 +1,8 @@
 # VornixDllFun.dll, 32-bit or 64-bit: linked with no runtime of the
 # compiler's (see cmake/lean_windows_dll.cmake), exports from the .def file
 # of its architecture only (nothing is marked dllexport, which would add
-# extras to the table), stripped for release.
+# extras to the table), stripped, with its debug information in
+# VornixDllFun.dll.debug beside it.
 if(VORNIX_WINDOWS_ARCH STREQUAL x64)
   set(VORNIX_MODULE_DEF ${CMAKE_CURRENT_SOURCE_DIR}/VornixDllFun_x64.def)
 else()

@@ -14,25 +14,30 @@
 namespace vornix::linux_platform {
 namespace {
 
-TEST(MountTableTest, LinesGiveDeviceMountPointAndSource) {
+TEST(MountTableTest, LinesGiveDeviceMountPointTypeSourceAndOptions) {
   struct Case {
     const char* line;
     bool parsed;
     unsigned major, minor;
     const char* mount_point;
+    const char* type;
     const char* source;
+    const char* super_options;
   } cases[] = {
-      {"32 2 254:0 / / rw,relatime - ext4 /dev/vda rw,discard", true, 254, 0, "/", "/dev/vda"},
+      {"32 2 254:0 / / rw,relatime - ext4 /dev/vda rw,discard", true, 254, 0, "/", "ext4",
+       "/dev/vda", "rw,discard"},
       // Optional tags before the "-".
       {"28 1 0:35 /@ / rw shared:1 master:2 - btrfs /dev/vda2 rw,subvol=/@", true, 0, 35, "/",
-       "/dev/vda2"},
+       "btrfs", "/dev/vda2", "rw,subvol=/@"},
+      {"93 61 0:45 / / rw - overlay overlay rw,lowerdir=/l,upperdir=/u,workdir=/w", true, 0, 45,
+       "/", "overlay", "overlay", "rw,lowerdir=/l,upperdir=/u,workdir=/w"},
       // Cut before the super options: the source may be cut too, so none.
-      {"28 1 0:35 /@ /mnt rw - btrfs /dev/vd", true, 0, 35, "/mnt", ""},
-      {"28 1 0:35 /@ /mnt", true, 0, 35, "/mnt", ""},
-      {"28 1 0:35 /@", false, 0, 0, "", ""},
-      {"x 1 0:35 / / rw - ext4 /dev/vda rw", false, 0, 0, "", ""},
-      {"28 1 035 / / rw - ext4 /dev/vda rw", false, 0, 0, "", ""},
-      {"", false, 0, 0, "", ""},
+      {"28 1 0:35 /@ /mnt rw - btrfs /dev/vd", true, 0, 35, "/mnt", "btrfs", "", ""},
+      {"28 1 0:35 /@ /mnt", true, 0, 35, "/mnt", "", "", ""},
+      {"28 1 0:35 /@", false, 0, 0, "", "", "", ""},
+      {"x 1 0:35 / / rw - ext4 /dev/vda rw", false, 0, 0, "", "", "", ""},
+      {"28 1 035 / / rw - ext4 /dev/vda rw", false, 0, 0, "", "", "", ""},
+      {"", false, 0, 0, "", "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -42,7 +47,9 @@ TEST(MountTableTest, LinesGiveDeviceMountPointAndSource) {
     EXPECT_EQ(entry.major, c.major);
     EXPECT_EQ(entry.minor, c.minor);
     EXPECT_EQ(entry.mount_point, c.mount_point);
+    EXPECT_EQ(entry.type, c.type);
     EXPECT_EQ(entry.source, c.source);
+    EXPECT_EQ(entry.super_options, c.super_options);
   }
 }
 

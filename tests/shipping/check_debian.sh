@@ -57,7 +57,9 @@ expect_listing <(printf '%s\n' "$pristine") "$(list_tree "$work/src")" "source t
 # lintian, on the binary packages and on the source package made from the
 # cleaned tree: no error and no warning; what else it says is printed.
 (cd "$work" && dpkg-source -b src) >"$work/source.log" 2>&1 || { cat "$work/source.log"; fail "dpkg-source -b"; }
-lintian --pedantic --display-info --display-experimental --show-overrides --fail-on error,warning \
+# (Not --show-overrides: this lintian then counts the overridden tags too;
+# the overrides are in debian/source/lintian-overrides, each with its why.)
+lintian --pedantic --display-info --display-experimental --fail-on error,warning \
   "$work"/vornixdllfun_*.changes "$work"/vornixdllfun_*.dsc >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian"; }
 grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/  lintian: /' || true
@@ -68,6 +70,16 @@ listing=$(for p in "${packages[@]}"; do
   list_deb "$(echo "$work/${p}"_*.deb)" | sed "s|^|$p: |"
 done)
 expect_listing <(sed "s|@MULTIARCH@|$multiarch|g" "$here/debian_packages.txt") "$listing" "package contents"
+# The tool finds the library in the system's folder with no run path; the
+# library's names only its own folder and the providers' beside it.
+mkdir "$work/unpacked"
+for p in libvornixdllfun0 vornix-info; do dpkg-deb -x "$(echo "$work/${p}"_*.deb)" "$work/unpacked"; done
+readelf -d "$work/unpacked/usr/bin/vornix-info" | grep -q 'R.*PATH' &&
+  fail "the Debian vornix-info has a run path: $(readelf -d "$work/unpacked/usr/bin/vornix-info" | grep 'R.*PATH')"
+readelf -d "$work/unpacked/usr/lib/$multiarch/libVornixDllFun.so.0.1.0" |
+  grep -q 'RUNPATH.*\[\$ORIGIN/vornix:\$ORIGIN\]$' || fail "the Debian library's run path"
+rm -rf "$work/unpacked"
+echo "ok: no run path into the system's folders"
 depends=$(dpkg-deb -f "$(echo "$work"/libvornixdllfun0_*.deb)" Depends)
 # The providers link no system library but libc: libudev is loaded at call
 # time when the system has it.
@@ -86,6 +98,13 @@ cd "$work"
 [ "$(command -v vornix-info)" = /usr/bin/vornix-info ] || fail "vornix-info is not /usr/bin/vornix-info"
 env -u LD_LIBRARY_PATH vornix-info --version | grep -qx 'vornix-info [0-9.]*' || fail "vornix-info --version"
 env -u LD_LIBRARY_PATH vornix-info list >/dev/null || fail "vornix-info list"
+# The module, found without a run path (through the loader's cache, which
+# may name /lib for /usr/lib), loads its providers from its own folder,
+# which the tool shows as it is (not /usr/bin/../lib/...).
+provider=$(env -u LD_LIBRARY_PATH vornix-info --json serial |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["disk"]["provider"])')
+[[ $provider != */../* ]] && [ "$(readlink -f "$provider")" = "/usr/lib/$multiarch/vornix/libdiskserial.so" ] ||
+  fail "vornix-info shows the disk-serial provider as '$provider'"
 echo "ok: vornix-info from PATH"
 
 # A host of its own against the -dev package: plain paths, no run path, and

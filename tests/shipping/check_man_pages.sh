@@ -19,6 +19,7 @@ windows_build=${2:+$(cd "$2" && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+version=$(sed -n 's/^project(VornixDllFun VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 pages=("$root"/doc/*.[37] "$root/tools/vornix-info/vornix-info.1")
 [ ${#pages[@]} -ge 7 ] || fail "expected the reference pages in doc/, found ${#pages[@]}"
 ours=" "
@@ -35,11 +36,20 @@ for page in "${pages[@]}"; do
   # groff does not warn about literal lines that run past the page's width.
   width=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | wc -L)
   [ "$width" -le 80 ] || fail "$name has lines of $width columns in an 80-column terminal"
+  # The heading names the project's manual, not BSD's.
+  heading=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | grep . | sed -n 1p)
+  [[ "$heading" != *BSD* ]] || fail "the heading of $name names BSD: $heading"
+  # The footer names the project and its version (.Os, or .TH's source).
+  MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | grep . | tail -n 1 | grep -q "VornixDllFun $version" ||
+    fail "the footer of $name does not name VornixDllFun $version"
   # mandoc at every level. Only the pages it cannot look up are let through
   # (ours are not installed here, the system's may not be): ours are
-  # checked below.
+  # checked below; and the named .Os, which mandoc would leave to the
+  # system reading the page, where ours name the project and its version
+  # (checked next).
   lint=$(mandoc -T lint "$page" 2>&1 |
-    grep -v -e 'STYLE: referenced manual not found' -e 'outdated mandoc.db' || true)
+    grep -v -e 'STYLE: referenced manual not found' -e 'outdated mandoc.db' \
+      -e 'STYLE: operating system explicitly specified: Os VornixDllFun ' || true)
   [ -z "$lint" ] || fail "mandoc -T lint $name:"$'\n'"$lint"
   while read -r target section; do
     case "$target" in
@@ -119,3 +129,44 @@ trap 'rm -rf "$work" "$host_exe"' EXIT
   fail "the example host of VornixDllFun.3 failed under Wine"
 tr -d '\r' <"$work/host_exe.out" | grep -q '^identity (' || fail "the Windows example host printed no identity"
 echo "ok: the example host of VornixDllFun.3 builds for Windows and runs under Wine"
+
+# The LoadLibrary host of VornixDllFun.3, built with the same compiler and
+# no import library, run beside the build's DLLs.
+extract "$root/doc/VornixDllFun.3" example-loadlibrary > "$work/loadlibrary.c" ||
+  fail "VornixDllFun.3's LoadLibrary example"
+[ -s "$work/loadlibrary.c" ] || fail "no LoadLibrary example in VornixDllFun.3"
+loader_exe="$windows_build/lib/vornix_doc_loadlibrary_$$.exe"
+trap 'rm -rf "$work" "$host_exe" "$loader_exe"' EXIT
+"$compiler" "${cc_flags[@]}" -o "$loader_exe" "$work/loadlibrary.c" ||
+  fail "the LoadLibrary example of VornixDllFun.3 does not build"
+"$root/cmake/wine-run.sh" "$windows_build/wine-prefix" "$loader_exe" >"$work/loader.out" 2>/dev/null ||
+  fail "the LoadLibrary example of VornixDllFun.3 failed under Wine"
+tr -d '\r' <"$work/loader.out" | grep -q '^identity (' || fail "the LoadLibrary example printed no identity"
+echo "ok: the LoadLibrary example of VornixDllFun.3 builds for Windows and runs under Wine"
+
+# The example provider the MSVC way: clang for the MSVC target of the
+# build's architecture and lld-link, without the MSVC runtime (two
+# declarations stand in for its string.h, msvcrt.dll gives the functions).
+# In a folder of its own with a copy of the module and the LoadLibrary
+# host, whose identity it must give.
+if grep -q 'set(CMAKE_C_SIZEOF_DATA_PTR "8")' "$windows_build"/CMakeFiles/*/CMakeCCompiler.cmake; then
+  msvc_target=x86_64-pc-windows-msvc machine=i386:x86-64 safeseh=()
+else
+  msvc_target=i686-pc-windows-msvc machine=i386 safeseh=(/safeseh)
+fi
+mkdir "$work/msvc" "$work/msvc-include" "$work/msvc-provider"
+printf '%s\n' 'typedef __SIZE_TYPE__ size_t;' 'void *memcpy(void *to, const void *from, size_t size);' \
+  'size_t strlen(const char *text);' >"$work/msvc-include/string.h"
+printf '%s\n' 'LIBRARY msvcrt.dll' 'EXPORTS' '  memcpy' '  strlen' >"$work/msvcrt.def"
+llvm-dlltool -m $machine -d "$work/msvcrt.def" -l "$work/msvcrt.lib"
+clang --target=$msvc_target "${cc_flags[@]}" -isystem "$work/msvc-include" -O2 -c "$work/provider.c" \
+  -o "$work/provider.obj" || fail "the example provider does not build for $msvc_target"
+lld-link /nologo /dll /noentry "${safeseh[@]}" /nodefaultlib /out:"$work/msvc/diskserial.dll" \
+  "$work/provider.obj" "$work/msvcrt.lib" >/dev/null || fail "the example provider does not link with lld-link"
+cp "$windows_build/lib/VornixDllFun.dll" "$loader_exe" "$work/msvc/"
+"$root/cmake/wine-run.sh" "$windows_build/wine-prefix" "$work/msvc/$(basename "$loader_exe")" \
+  >"$work/msvc.out" 2>/dev/null || fail "the LoadLibrary host with the MSVC-built provider failed under Wine"
+identity=$(tr -d '\r' <"$work/msvc.out" | grep '^identity')
+[ "$identity" = "identity (answered): d2 04 00 00 07 00 00 00 00 00 00" ] ||
+  fail "the host with the MSVC-built example provider printed: $identity"
+echo "ok: the example provider of vornix-providers.7 built the MSVC way ($msvc_target) answers through GetComputerID"

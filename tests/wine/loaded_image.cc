@@ -69,7 +69,9 @@ ImageFacts ReadImageFacts(HMODULE module) {
   ImageFacts facts;
   const IMAGE_NT_HEADERS* headers = Headers(module);
   facts.machine = headers->FileHeader.Machine;
-  facts.has_symbol_table = headers->FileHeader.PointerToSymbolTable != 0;
+  // A stripped image may keep the string table alone, for the long name of
+  // its .gnu_debuglink section; it has no symbols.
+  facts.has_symbol_table = headers->FileHeader.NumberOfSymbols != 0;
   facts.dll_characteristics = headers->OptionalHeader.DllCharacteristics;
   const IMAGE_DATA_DIRECTORY* directories = headers->OptionalHeader.DataDirectory;
   ReadExports(module, directories[IMAGE_DIRECTORY_ENTRY_EXPORT], facts);

@@ -7,6 +7,7 @@
 
 #include "common/kernel_calls.h"
 #include "mount_source.h"
+#include "overlay_layers.h"
 #include "sysfs_files.h"
 
 namespace vornix::diskserial {
@@ -83,9 +84,11 @@ bool RootDiskDir(const SystemFiles& files, DeviceNumber root, SysPath* disk) {
   // Anonymous device numbers (major 0) name no block device; so does a
   // number that sysfs does not know. The mount table says what is below.
   SysPath source;
-  if (!RootMountSource(files.mountinfo, root, &source)) return false;
-  if (!BlockDirOfSource(files, source, &dir)) return false;
-  return WholeDiskOf(files, dir, disk);
+  if (RootMountSource(files.mountinfo, root, &source) && BlockDirOfSource(files, source, &dir)) {
+    return WholeDiskOf(files, dir, disk);
+  }
+  // An overlay whose source names no block device: the disk of its layers.
+  return LayerDiskDir(files, root, RootOverlayLayers(files.mountinfo, root), disk);
 }
 
 std::vector<std::string> FixedDiskDirs(const SystemFiles& files) {

@@ -43,7 +43,8 @@ bool WholeDiskOf(const SystemFiles& files, const SysPath& dir, SysPath* disk);
 // The disk that holds the filesystem whose device number is root (as
 // stat("/") gives it): straight from /sys/dev/block/MAJ:MIN, one link
 // read. Anonymous numbers (btrfs, overlay) are looked up through the mount
-// table's source of "/".
+// table's source of "/", and for an overlay whose source names no block
+// device through its upper, then lower layers.
 bool RootDiskDir(const SystemFiles& files, DeviceNumber root, SysPath* disk);
 
 // Every non-removable disk in name order.

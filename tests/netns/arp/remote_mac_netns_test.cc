@@ -20,8 +20,6 @@ using vornix::test::ConnectVeth;
 using vornix::test::Netns;
 using vornix::test::ShOutput;
 
-using GetReMoteIPMACFn = int (*)(uint32_t address, unsigned char* mac);
-
 const unsigned char kFarMac[6] = {0x02, 0x61, 0x00, 0x00, 0x00, 0x02};
 constexpr unsigned char kUntouched = 0xee;
 

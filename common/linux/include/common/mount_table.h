@@ -12,7 +12,9 @@ struct MountEntry {
   unsigned major = 0;  // the filesystem's device number
   unsigned minor = 0;
   std::string_view mount_point;
-  std::string_view source;  // empty when the line was cut before it ended
+  std::string_view type;           // "ext4", "overlay"; empty when the line was cut
+  std::string_view source;         // empty when the line was cut before it ended
+  std::string_view super_options;  // "rw,lowerdir=..."; empty with source
 };
 
 // "ID PARENT MAJ:MIN ROOT POINT OPTIONS [TAGS...] - TYPE SOURCE SUPER".
