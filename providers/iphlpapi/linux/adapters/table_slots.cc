@@ -17,7 +17,7 @@ namespace {
 // Everything under the monitor's lock, but live while its update runs:
 // only the updating thread touches it then.
 struct Slot {
-  uint64_t network_namespace = 0;  // 0: free
+  uint64_t network_namespace = 0;  // 0: free (under the lock, also while updating)
   std::unique_ptr<LiveSnapshot> live;
   TableRef table;
   uint64_t fresh_as_of = 0;  // the ticket of the update that made table
@@ -91,7 +91,7 @@ void ReleaseIdle(Tables& tables, uint64_t now) {
   for (Slot& slot : tables.slots) {
     // last_used may be later than now: another call noted it meanwhile.
     bool idle = now > slot.last_used && now - slot.last_used >= kIdleNs;
-    if (slot.live != nullptr && &slot != tables.updating && idle) {
+    if (slot.network_namespace != 0 && &slot != tables.updating && idle) {
       Clear(slot);
     }
   }
@@ -99,7 +99,7 @@ void ReleaseIdle(Tables& tables, uint64_t now) {
 
 Slot* Find(Tables& tables, uint64_t network_namespace) {
   for (Slot& slot : tables.slots) {
-    if (slot.live != nullptr && slot.network_namespace == network_namespace) return &slot;
+    if (slot.network_namespace == network_namespace) return &slot;
   }
   return nullptr;
 }
@@ -109,7 +109,7 @@ Slot* Find(Tables& tables, uint64_t network_namespace) {
 Slot& Take(Tables& tables, uint64_t network_namespace) {
   Slot* least = &tables.slots[0];
   for (Slot& slot : tables.slots) {
-    if (slot.live == nullptr) {
+    if (slot.network_namespace == 0) {
       least = &slot;
       break;
     }
