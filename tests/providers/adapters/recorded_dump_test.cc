@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -192,16 +193,26 @@ TEST_F(RecordedDump, AnswersToOtherRequestsAreRefused) {
   EXPECT_EQ(errno, ESRCH);
 }
 
+// The kernel's error ends the dump with its code; a value that is no
+// negated errno (the most negative int, which cannot be negated, or a
+// positive one) with EPROTO.
 TEST_F(RecordedDump, KernelErrorEndsTheDumpWithItsCode) {
-  Request request;
-  nlmsghdr* message = PutRequestHeader(&request, NLMSG_ERROR, 0, links_.seq);
-  message->nlmsg_pid = links_.portid;
-  static_cast<nlmsgerr*>(PutFixedHeader(message, sizeof(nlmsgerr)))->error = -EPERM;
-  Dump dump{std::string(reinterpret_cast<char*>(request.bytes), message->nlmsg_len), links_.seq,
-            links_.portid};
-  std::vector<AddressRecord> addresses;
-  EXPECT_EQ(Parse(dump, ParseAddressDatagram, &addresses), rtnl::kReadFailed);
-  EXPECT_EQ(errno, EPERM);
+  struct Case {
+    int sent;
+    int error;
+  } cases[] = {{-EPERM, EPERM}, {-4095, 4095}, {INT32_MIN, EPROTO}, {-4096, EPROTO}, {5, EPROTO}};
+  for (const Case& c : cases) {
+    Request request;
+    nlmsghdr* message = PutRequestHeader(&request, NLMSG_ERROR, 0, links_.seq);
+    message->nlmsg_pid = links_.portid;
+    static_cast<nlmsgerr*>(PutFixedHeader(message, sizeof(nlmsgerr)))->error = c.sent;
+    Dump dump{std::string(reinterpret_cast<char*>(request.bytes), message->nlmsg_len), links_.seq,
+              links_.portid};
+    std::vector<AddressRecord> addresses;
+    errno = 0;
+    EXPECT_EQ(Parse(dump, ParseAddressDatagram, &addresses), rtnl::kReadFailed) << c.sent;
+    EXPECT_EQ(errno, c.error) << c.sent;
+  }
 }
 
 TEST_F(RecordedDump, CutDatagramStopsAtTheLastWholeMessage) {

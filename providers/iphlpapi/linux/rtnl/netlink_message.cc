@@ -2,6 +2,13 @@
 
 namespace vornix::rtnl {
 
+namespace {
+
+// The largest errno a kernel has (MAX_ERRNO).
+constexpr int kLargestErrno = 4095;
+
+}  // namespace
+
 nlmsghdr* PutRequestHeader(Request* request, uint16_t type, uint16_t flags, uint32_t seq) {
   std::memset(request->bytes, 0, sizeof request->bytes);
   auto* message = reinterpret_cast<nlmsghdr*>(request->bytes);
@@ -38,6 +45,9 @@ int AnswerError(const nlmsghdr* message) {
   if (message->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) return EBADMSG;
   nlmsgerr error;
   std::memcpy(&error, NLMSG_DATA(message), sizeof error);
+  if (error.error == 0) return 0;
+  // The kernel sends a negated errno; anything else names no error of its.
+  if (error.error > 0 || error.error < -kLargestErrno) return EPROTO;
   return -error.error;
 }
 

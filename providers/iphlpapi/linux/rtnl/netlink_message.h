@@ -38,7 +38,8 @@ void PutAttribute(nlmsghdr* message, uint16_t type, const void* payload, size_t 
 void PutU32Attribute(nlmsghdr* message, uint16_t type, uint32_t value);
 
 // The error an NLMSG_ERROR message carries: 0 for an acknowledgement, the
-// kernel's errno otherwise, EBADMSG when it is cut short.
+// kernel's errno otherwise, EBADMSG when it is cut short, EPROTO for a
+// value that is no negated errno.
 int AnswerError(const nlmsghdr* message);
 
 // Hands each whole message of [data, data + length) to visit(message),
