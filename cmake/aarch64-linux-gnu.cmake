@@ -20,12 +20,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Test programs run under qemu-user, with the target's loader and run-time
+# Test programs run under qemu-user (qemu-run.sh), with the target's loader and run-time
 # libraries from Debian's multiarch :arm64 packages (/lib/ld-linux-aarch64.so.1,
 # /usr/lib/aarch64-linux-gnu). Not with "-L /usr/aarch64-linux-gnu": qemu
 # then looks up every absolute path under that folder first, "/" included,
 # so a program would list the cross tree as the root folder and the volume
 # serial would be read from the wrong filesystem entries.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/qemu-run.sh)
 endif()

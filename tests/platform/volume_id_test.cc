@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "emulation.h"
 #include "root_walk.h"
 
 namespace vornix::linux_platform {
@@ -146,6 +147,9 @@ TEST_F(VolumeIdTest, Ext4SerialIsTheFoldOfItsUuid) {
 }
 
 TEST_F(VolumeIdTest, XfsSerialIsTheFoldOfItsUuidForAnOrdinaryUser) {
+  if (const char* emulator = vornix::testing::Emulator()) {
+    GTEST_SKIP() << emulator << " does not pass XFS_IOC_FSGEOMETRY on to the kernel";
+  }
   // 300 MiB is the smallest XFS that mkfs.xfs makes; the image is sparse.
   if (!MakeImage(std::string("mkfs.xfs -q -f -m uuid=") + kUuid, 300 << 20)) {
     GTEST_SKIP() << "mkfs.xfs is not available (Debian package xfsprogs)";
