@@ -3,15 +3,7 @@
 # unset, the time of the source tree's last commit, read now) and with
 # nothing of the staging folder's own times or owners, so that the same
 # commit gives the same bytes in any folder.
-set(vornix_epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(vornix_epoch STREQUAL "")
-  execute_process(COMMAND git log -1 --format=%ct
-                  WORKING_DIRECTORY ${CPACK_VORNIX_SOURCE_DIR}
-                  OUTPUT_VARIABLE vornix_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-endif()
-if(vornix_epoch STREQUAL "")
-  set(vornix_epoch 0)
-endif()
+include(${CPACK_VORNIX_SOURCE_DIR}/cmake/source_date_epoch.cmake)
 find_program(VORNIX_PYTHON3 NAMES python3 REQUIRED)
 get_filename_component(vornix_stage_parent ${CPACK_TEMPORARY_DIRECTORY} DIRECTORY)
 get_filename_component(vornix_top ${CPACK_TEMPORARY_DIRECTORY} NAME)

@@ -68,6 +68,16 @@ listing=$(for p in "${packages[@]}"; do
   list_deb "$(echo "$work/${p}"_*.deb)" | sed "s|^|$p: |"
 done)
 expect_listing <(sed "s|@MULTIARCH@|$multiarch|g" "$here/debian_packages.txt") "$listing" "package contents"
+# The tool finds the library in the system's folder with no run path; the
+# library's names only its own folder and the providers' beside it.
+mkdir "$work/unpacked"
+for p in libvornixdllfun0 vornix-info; do dpkg-deb -x "$(echo "$work/${p}"_*.deb)" "$work/unpacked"; done
+readelf -d "$work/unpacked/usr/bin/vornix-info" | grep -q 'R.*PATH' &&
+  fail "the Debian vornix-info has a run path: $(readelf -d "$work/unpacked/usr/bin/vornix-info" | grep 'R.*PATH')"
+readelf -d "$work/unpacked/usr/lib/$multiarch/libVornixDllFun.so.0.1.0" |
+  grep -q 'RUNPATH.*\[\$ORIGIN/vornix:\$ORIGIN\]$' || fail "the Debian library's run path"
+rm -rf "$work/unpacked"
+echo "ok: no run path into the system's folders"
 depends=$(dpkg-deb -f "$(echo "$work"/libvornixdllfun0_*.deb)" Depends)
 for library in libmnl0 libudev1; do
   grep -q "$library" <<<"$depends" || fail "libvornixdllfun0 does not depend on $library: $depends"

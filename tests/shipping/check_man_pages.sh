@@ -19,6 +19,7 @@ windows_build=${2:+$(cd "$2" && pwd)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+version=$(sed -n 's/^project(VornixDllFun VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 pages=("$root"/doc/*.[37] "$root/tools/vornix-info/vornix-info.1")
 [ ${#pages[@]} -ge 7 ] || fail "expected the reference pages in doc/, found ${#pages[@]}"
 ours=" "
@@ -35,11 +36,17 @@ for page in "${pages[@]}"; do
   # groff does not warn about literal lines that run past the page's width.
   width=$(MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | wc -L)
   [ "$width" -le 80 ] || fail "$name has lines of $width columns in an 80-column terminal"
+  # The footer names the project and its version (.Os, or .TH's source).
+  MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | grep . | tail -n 1 | grep -q "VornixDllFun $version" ||
+    fail "the footer of $name does not name VornixDllFun $version"
   # mandoc at every level. Only the pages it cannot look up are let through
   # (ours are not installed here, the system's may not be): ours are
-  # checked below.
+  # checked below; and the named .Os, which mandoc would leave to the
+  # system reading the page, where ours name the project and its version
+  # (checked next).
   lint=$(mandoc -T lint "$page" 2>&1 |
-    grep -v -e 'STYLE: referenced manual not found' -e 'outdated mandoc.db' || true)
+    grep -v -e 'STYLE: referenced manual not found' -e 'outdated mandoc.db' \
+      -e 'STYLE: operating system explicitly specified: Os VornixDllFun ' || true)
   [ -z "$lint" ] || fail "mandoc -T lint $name:"$'\n'"$lint"
   while read -r target section; do
     case "$target" in

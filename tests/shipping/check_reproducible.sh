@@ -2,7 +2,8 @@
 # Two builds of the same commit in two folders ship the same bytes: builds
 # each given preset once more under SECOND_ROOT (what ships only, no tests),
 # installs both copies and compares every installed file, then compares
-# the Windows zips the two sides make.
+# the Linux tarballs (of each Linux preset) and the Windows zips the two
+# sides make.
 # Usage: tests/shipping/check_reproducible.sh SECOND_ROOT PRESET...
 #   The first copy of each preset is its usual build folder, build/PRESET,
 #   already built. VORNIX_KEEP_WORK=1 keeps the installs and zips compared.
@@ -32,6 +33,18 @@ for preset in "${presets[@]}"; do
     DESTDIR="$work/$side/$preset" cmake --install "$build" --prefix /opt/vornix >/dev/null
   done
   "$here/compare_builds.sh" "$work/first/$preset" "$work/second/$preset"
+  # The Linux tarball, as each side's CPack makes it, seconds apart so
+  # that any time taken while packaging shows.
+  if [[ $preset != windows-* ]]; then
+    for side in first second; do
+      if [ $side = first ]; then build=build/$preset; else build=$second/$preset; fi
+      [ $side = first ] || sleep 2
+      cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/tgz-$side/$preset" >"$work/cpack.log" 2>&1 ||
+        { cat "$work/cpack.log"; fail "cpack -G TGZ in $build"; }
+      rm -rf "$work/tgz-$side/$preset/_CPack_Packages"
+    done
+    "$here/compare_builds.sh" "$work/tgz-first/$preset" "$work/tgz-second/$preset" '*.tar.gz'
+  fi
 done
 
 # The zip of both Windows builds, as each side's CPack makes it.

@@ -1,4 +1,5 @@
 // vornix-info: shows what the VornixDllFun library sees on this machine.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,6 +56,15 @@ void PrintHelp() {
       "standard error) or the module did not load, 2 bad arguments\n");
 }
 
+// The reason the first write of standard output failed, or 0.
+int first_output_error = 0;
+
+// Flushes standard output, so that what follows on standard error comes
+// after it; remembers why it failed.
+void FlushOutput() {
+  if (std::fflush(stdout) != 0 && first_output_error == 0) first_output_error = errno;
+}
+
 // Names the sections or the command that had no answer, on standard error.
 void ReportUnanswered(const std::vector<std::string>& names) {
   std::string list;
@@ -69,7 +79,7 @@ int RunSummary(const HostModule& module, bool json) {
   for (const Command& command : kCommands) {
     if (!command.in_summary) continue;
     if (json) std::printf("%s\"%s\": ", first ? "" : ", ", command.name);
-    std::fflush(stdout);
+    FlushOutput();
     if (!json) std::printf("== %s ==\n", command.name);
     if (command.run(Invocation{&module, {}, json, true}) != kExitOk) {
       unanswered.push_back(command.name);
@@ -77,7 +87,7 @@ int RunSummary(const HostModule& module, bool json) {
     first = false;
   }
   if (json) std::printf("}\n");
-  std::fflush(stdout);
+  FlushOutput();
   if (unanswered.empty()) return kExitOk;
   ReportUnanswered(unanswered);
   return kExitNoAnswer;
@@ -136,10 +146,19 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-}  // namespace vornix_info
+namespace {
 
-int main(int argc, char** argv) {
-  using namespace vornix_info;
+// An answer that could not be written is no answer: the run fails, saying
+// why (a full disk, a closed pipe), whatever its sections gave.
+int CheckOutputWritten(int code) {
+  FlushOutput();
+  if (first_output_error == 0 && !std::ferror(stdout)) return code;
+  std::fprintf(stderr, "vornix-info: cannot write the output: %s\n",
+               first_output_error != 0 ? std::strerror(first_output_error) : "a write failed");
+  return code == kExitOk ? kExitNoAnswer : code;
+}
+
+int Run(int argc, char** argv) {
   Arguments arguments;
   if (int status = ParseArguments(argc, argv, &arguments); status != kExitOk) return status;
   if (arguments.help) {
@@ -169,9 +188,16 @@ int main(int argc, char** argv) {
     code = RunSummary(module, arguments.json);
   } else {
     code = chosen->run(Invocation{&module, {words.begin() + 1, words.end()}, arguments.json});
-    std::fflush(stdout);
+    FlushOutput();
     if (code == kExitNoAnswer) ReportUnanswered({chosen->name});
   }
   CloseHostModule(&module);
   return code;
+}
+
+}  // namespace
+}  // namespace vornix_info
+
+int main(int argc, char** argv) {
+  return vornix_info::CheckOutputWritten(vornix_info::Run(argc, argv));
 }

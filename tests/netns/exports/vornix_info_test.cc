@@ -56,6 +56,17 @@ TEST(VornixInfoArguments, ErrorsQuoteTheValue) {
   }
 }
 
+// An answer that cannot be written is none: exit 1, and the reason.
+TEST(VornixInfoArguments, OutputThatCannotBeWrittenFailsTheRun) {
+  for (const char* args : {"--version", "--help", "list", "--json list", "id", ""}) {
+    EXPECT_EQ(Sh(kTool + " " + args + " >/dev/full 2>/dev/null"), 1) << args;
+    std::string said = ShOutput(kTool + " " + args + " 2>&1 >/dev/full");
+    EXPECT_NE(said.find("vornix-info: cannot write the output: No space left on device\n"),
+              std::string::npos)
+        << args << ": " << said;
+  }
+}
+
 TEST(VornixInfoArguments, HelpAndVersionAnswer) {
   std::string help = ShOutput(kTool + " --help");
   for (const char* part : {"--module PATH", "--json", "--version", "average-mac", "serial",
@@ -156,6 +167,25 @@ TEST_F(VornixInfoInNamespace, AModuleWithoutTheAdapterProviderHasNoAnswer) {
   EXPECT_NE(overview.find("vornix-info: no answer from list, adapters, mac"), std::string::npos)
       << overview;
   EXPECT_EQ(Sh(in_namespace + "--json >/dev/null 2>&1"), 1);
+  Sh("rm -rf " + dir);
+}
+
+// A provider that is there but does not load is no answer either; the tool
+// names it with the loader's own reason, not as missing.
+TEST_F(VornixInfoInNamespace, AnAdapterProviderThatDoesNotLoadIsNamedWithTheLoadersReason) {
+  std::string dir = ShOutput("mktemp -d");
+  dir.pop_back();
+  ASSERT_EQ(Sh("cp " VORNIX_MODULE " " + dir + "/libVornixDllFun.so.0 && cp " +
+               VORNIX_UNLOADABLE_IPHLPAPI + " " + dir + "/libiphlpapi.so"),
+            0);
+  std::string in_namespace = "ip netns exec " + host_.name() + " env LD_LIBRARY_PATH=" + dir + " " +
+                             kTool + " --module=" + dir + "/libVornixDllFun.so.0 ";
+  EXPECT_EQ(Sh(in_namespace + "list >/dev/null 2>&1"), 1);
+  std::string said = ShOutput(in_namespace + "list 2>&1 >/dev/null");
+  EXPECT_NE(said.find("has not loaded 'libiphlpapi.so': libvornix_left_out.so: cannot open shared "
+                      "object file"),
+            std::string::npos)
+      << said;
   Sh("rm -rf " + dir);
 }
 
