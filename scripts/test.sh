@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
-# sanitizer builds, short runs of the fuzz targets, and the 32-bit and 64-bit
-# Windows DLLs under Wine; then what a user gets: the installed layouts, the
-# Debian packages and the zip, hosts built against an installed prefix, the
-# reference pages, and the same bytes from a second build of what ships.
+# sanitizer builds, short runs of the fuzz targets, the 32-bit and 64-bit
+# Windows DLLs under Wine, and the 64-bit Arm build under qemu-user; then
+# what a user gets: the installed layouts, the Debian packages and the zip,
+# hosts built against an installed prefix, the reference pages, and the
+# same bytes from a second build of what ships.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh linux windows
+scripts/deps.sh linux windows aarch64
 
 run_preset() {
   echo "=== $1 ==="
@@ -30,6 +31,9 @@ run_preset fuzz
 # The Wine namespace tests compare their answers with the Linux build above.
 run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 run_preset windows-x64 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
+# The aarch64 build under qemu-user; its namespace test compares its
+# answers with the Linux build above (build/ci, the preset's default).
+run_preset linux-aarch64
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
 echo "=== reference pages ==="
