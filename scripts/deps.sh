@@ -32,7 +32,7 @@ windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine6
 # sources (built for the target), and the target's libraries that the build
 # links.
 aarch64_packages=(g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libgcc-s1:arm64 libstdc++6:arm64
-                  googletest iproute2 cmake ninja-build pkg-config libmnl-dev:arm64 libudev-dev:arm64)
+                  googletest iproute2 cmake ninja-build pkg-config pkg-config:arm64 libmnl-dev:arm64 libudev-dev:arm64)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

@@ -34,6 +34,8 @@ run_preset windows-x64 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 # The aarch64 build under qemu-user; its namespace test compares its
 # answers with the Linux build above (build/ci, the preset's default).
 run_preset linux-aarch64
+echo "=== Debian packages (arm64) ==="
+tests/shipping/check_debian_arm64.sh
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
 echo "=== reference pages ==="
