@@ -36,9 +36,13 @@ run_preset windows-x64 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 run_preset linux-aarch64
 echo "=== Debian packages (arm64) ==="
 tests/shipping/check_debian_arm64.sh
+echo "=== Linux tarball (aarch64) ==="
+cmake --preset linux-aarch64-release
+cmake --build --preset linux-aarch64-release
+tests/shipping/check_tarball.sh build/linux-aarch64-release
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
 echo "=== reference pages ==="
 tests/shipping/check_man_pages.sh build/ci build/windows-x86
 echo "=== the same bytes from a second build ==="
-tests/shipping/check_reproducible.sh build/second ci windows-x86 windows-x64
+tests/shipping/check_reproducible.sh build/second ci windows-x86 windows-x64 linux-aarch64-release
