@@ -7,7 +7,10 @@ that needs no system install, with a vornix-info command that runs the
 carried tool. The CMake project is the folder above this one in a checkout,
 or the copy an sdist carries in vornixdllfun/ (the sdist command puts it
 there). Set VORNIX_BUILD_DIR to a CMake build folder of the project to take
-its lib/ instead of building.
+its lib/ instead of building, or VORNIX_PRESET to a configure preset other
+than release (linux-aarch64-release: a wheel for 64-bit Arm, cross-built).
+The wheel's platform tag names the processor that the carried module is
+built for.
 Any other build (setup.py build, as Debian's pybuild runs it) is the plain
 package, which loads the system's library; it needs nothing of wheel.
 
@@ -45,9 +48,29 @@ GLIBC_FLOOR = (2, 17)
 BUILDING_WHEEL = "bdist_wheel" in sys.argv[1:]
 
 
+# ELF's e_machine numbers of the processors a wheel may carry, as the
+# platform tags name them.
+ELF_MACHINES = {0x3E: "x86_64", 0xB7: "aarch64"}
+# The processor of the module that the wheel carries, once copied.
+carried_machine: "list[str]" = []
+
+
+def elf_machine(path: Path) -> str:
+    """The processor an ELF file (little-endian) is built for."""
+    header = path.read_bytes()[:20]
+    if header[:4] != b"\x7fELF" or header[5] != 1:
+        raise SystemExit(f"{path} is not a little-endian ELF file")
+    number = int.from_bytes(header[18:20], "little")
+    if number not in ELF_MACHINES:
+        raise SystemExit(f"{path} is built for ELF machine {number:#x}, which no tag here names")
+    return ELF_MACHINES[number]
+
+
 def platform_tag() -> str:
-    """manylinux_2_17_<machine>.manylinux2014_<machine> for this machine."""
-    machine = sysconfig.get_platform().split("-", 1)[1].replace("-", "_").replace(".", "_")
+    """manylinux_2_17_<machine>.manylinux2014_<machine> for the carried
+    module's processor (this machine's before it is known)."""
+    machine = carried_machine[0] if carried_machine else \
+        sysconfig.get_platform().split("-", 1)[1].replace("-", "_").replace(".", "_")
     major, minor = GLIBC_FLOOR
     return f"manylinux_{major}_{minor}_{machine}.manylinux2014_{machine}"
 
@@ -57,9 +80,10 @@ def native_build() -> Path:
     given = os.environ.get("VORNIX_BUILD_DIR")
     if given:
         return Path(given).resolve() / "lib"
-    build = OUTPUT / "native"
-    # The release preset, as the Linux tarball is built.
-    subprocess.run(["cmake", "--preset", "release", "-B", str(build)], cwd=PROJECT, check=True)
+    # The release preset, as the Linux tarball is built (or the one named).
+    preset = os.environ.get("VORNIX_PRESET") or "release"
+    build = OUTPUT / ("native" if preset == "release" else f"native-{preset}")
+    subprocess.run(["cmake", "--preset", preset, "-B", str(build)], cwd=PROJECT, check=True)
     subprocess.run(["cmake", "--build", str(build), "-j", str(os.cpu_count() or 1)], check=True)
     return build / "lib"
 
@@ -74,6 +98,7 @@ class build_py_with_native(build_py):
         target.mkdir(parents=True, exist_ok=True)
         for name in NATIVE_FILES:
             shutil.copy2((source / name).resolve(), target / name)
+        carried_machine[:] = [elf_machine(target / NATIVE_FILES[0])]
 
 
 class sdist_with_project(sdist):

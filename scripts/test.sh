@@ -40,6 +40,8 @@ echo "=== Linux tarball (aarch64) ==="
 cmake --preset linux-aarch64-release
 cmake --build --preset linux-aarch64-release
 tests/shipping/check_tarball.sh build/linux-aarch64-release
+echo "=== Python wheel (aarch64) ==="
+tests/shipping/check_wheel_aarch64.sh build/linux-aarch64-release
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
 echo "=== reference pages ==="
