@@ -6,8 +6,14 @@
 # the source tree reads as /usr/src/vornixdllfun, the build tree as its
 # build/ folder. The build tree's map comes last, so it wins where the build
 # tree lies inside the source tree.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/vornixdllfun
-                    -ffile-prefix-map=${CMAKE_BINARY_DIR}=/usr/src/vornixdllfun/build)
+#
+# The coverage build keeps the real folders instead: gcov finds the sources
+# of its counters by the paths in the objects.
+option(VORNIX_MAP_SOURCE_PATHS "Name the source and build trees by fixed paths in the objects" ON)
+if(VORNIX_MAP_SOURCE_PATHS)
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=/usr/src/vornixdllfun
+                      -ffile-prefix-map=${CMAKE_BINARY_DIR}=/usr/src/vornixdllfun/build)
+endif()
 
 # Windows images carry a link time in their headers and export table; with
 # --no-insert-timestamp it is 0.

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when they are missing.
-# Usage: scripts/deps.sh [tool] [linux] [windows] [aarch64]   (default: linux windows aarch64)
+# Usage: scripts/deps.sh [tool] [linux] [windows] [aarch64] [coverage]   (default: linux windows aarch64)
 #   tool     building and running the library and vornix-info, nothing more
 #   linux    the Linux tests, sanitizers, fuzzing and benchmarks (with tool)
 #   windows  the Windows cross build and its tests under Wine
 #   aarch64  the 64-bit Arm cross build and its tests under qemu-user
+#   coverage gcovr, for scripts/coverage.sh (not run by the test command)
 set -euo pipefail
 
-want_tool=0 want_linux=0 want_windows=0 want_aarch64=0
+want_tool=0 want_linux=0 want_windows=0 want_aarch64=0 want_coverage=0
 [ $# -eq 0 ] && set -- linux windows aarch64
 for part in "$@"; do
   case "$part" in
@@ -15,6 +16,7 @@ for part in "$@"; do
     linux) want_tool=1 want_linux=1 ;;
     windows) want_windows=1 ;;
     aarch64) want_aarch64=1 ;;
+    coverage) want_coverage=1 ;;
     *) echo "deps.sh: unknown part $part" >&2; exit 2 ;;
   esac
 done
@@ -24,7 +26,7 @@ linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest li
                 clang-format xfsprogs python3 procps e2fsprogs util-linux dpkg-dev make
                 python3-pytest mono-mcs nftables
                 debhelper dh-python lintian python3-all python3-setuptools python3-build python3-venv
-                python3-wheel mypy man-db groff-base mandoc)
+                python3-wheel mypy man-db groff-base mandoc dosfstools exfatprogs udev)
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld unzip xvfb
                   xdotool imagemagick fontconfig fonts-wqy-microhei locales python3 mandoc)
 # The cross compilers, qemu-user to run what they build, with the target's
@@ -33,6 +35,7 @@ windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine6
 # links.
 aarch64_packages=(g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libgcc-s1:arm64 libstdc++6:arm64
                   googletest iproute2 cmake ninja-build pkg-config pkg-config:arm64 libmnl-dev:arm64 libudev-dev:arm64)
+coverage_packages=(gcovr)
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
@@ -54,6 +57,9 @@ if [ $want_aarch64 -eq 1 ]; then
     sudo_if_needed dpkg --add-architecture arm64
   fi
   for p in "${aarch64_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+fi
+if [ $want_coverage -eq 1 ]; then
+  for p in "${coverage_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"

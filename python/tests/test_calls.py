@@ -80,6 +80,14 @@ def test_adapters_that_appear_between_the_calls_are_kept():
     assert library.rooms == [3 + vornix.calls.SPARE_RECORDS]
 
 
+def test_growth_of_exactly_the_spare_records_fills_at_once():
+    spare = vornix.calls.SPARE_RECORDS
+    library = GrowingLibrary(start=0, growth=spare)  # counts spare, fills twice that
+    got = vornix.adapters(library)
+    assert [a.name for a in got] == ["veth%d" % i for i in range(2 * spare)]
+    assert library.rooms == [2 * spare]
+
+
 def test_a_count_past_the_spare_records_is_asked_again():
     library = GrowingLibrary(start=1, growth=vornix.calls.SPARE_RECORDS + 5)
     with pytest.raises(RuntimeError):

@@ -19,7 +19,10 @@ REFERENCE = os.environ.get("VORNIX_INFO") or overview_tool()
 
 
 def run(command):
-    return subprocess.run(command, capture_output=True, text=True, check=False, cwd="/")
+    # The package the tests import, also for the child (a source checkout
+    # is on sys.path only through conftest).
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    return subprocess.run(command, capture_output=True, text=True, check=False, cwd="/", env=env)
 
 
 @pytest.mark.parametrize("extra", [[], ["--json"]])

@@ -14,12 +14,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "emulation.h"
+#include "netns.h"
 #include "root_walk.h"
 
 namespace vornix::linux_platform {
@@ -45,6 +48,30 @@ bool BecomeNobody() {
          setresuid(65534, 65534, 65534) == 0;
 }
 
+// What command prints on its first line ("" when nothing).
+std::string FirstLine(const std::string& command) {
+  std::string text = vornix::test::ShOutput(command + " 2>/dev/null");
+  return text.substr(0, text.find('\n'));
+}
+
+// The fold the reference page states for a UUID text: its two 64-bit
+// halves read little-endian and XORed, the low 32 bits; that is bytes 0-3
+// XOR bytes 8-11, each read little-endian.
+uint32_t FoldOfUuidText(const std::string& text) {
+  unsigned char bytes[16] = {};
+  size_t count = 0;
+  for (size_t i = 0; i + 1 < text.size() && count < 16; ++i) {
+    if (text[i] == '-') continue;
+    bytes[count++] = static_cast<unsigned char>(std::stoul(text.substr(i, 2), nullptr, 16));
+    ++i;
+  }
+  auto word = [&](int at) {
+    return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+           uint32_t{bytes[at + 3]} << 24;
+  };
+  return count == 16 ? word(0) ^ word(8) : 0;
+}
+
 // Runs body in a child process with a private mount namespace; answers its
 // exit code.
 int InPrivateMounts(const std::function<int()>& body) {
@@ -62,6 +89,22 @@ int InPrivateMounts(const std::function<int()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return kFail;
   return WEXITSTATUS(status);
+}
+
+// Runs body on a fresh thread that has a mount namespace and a root folder
+// of its own (both belong to the thread once it unshares them); the
+// mounts go with the thread. Answers body's code.
+int OnThreadWithPrivateMounts(const std::function<int()>& body) {
+  int code = kCannot;
+  std::thread thread([&] {
+    if (unshare(CLONE_FS | CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      return;
+    }
+    code = body();
+  });
+  thread.join();
+  return code;
 }
 
 void ExpectPassed(int code) {
@@ -167,6 +210,28 @@ TEST_F(VolumeIdTest, XfsSerialIsTheFoldOfItsUuidForAnOrdinaryUser) {
     bool found = fd >= 0 && VolumeSerialOf(fd, &serial);
     if (fd >= 0) close(fd);
     return found && serial == kUuidFold ? kPass : kFail;
+  }));
+}
+
+// A UUID that mkfs.xfs chose, as the XFS tools and blkid read it back from
+// the image: the walk over a root on that filesystem gives its fold.
+TEST_F(VolumeIdTest, XfsSerialIsTheFoldOfTheUuidXfsAdminAndBlkidShow) {
+  if (const char* emulator = vornix::testing::Emulator()) {
+    GTEST_SKIP() << emulator << " does not pass XFS_IOC_FSGEOMETRY on to the kernel";
+  }
+  if (!MakeImage("mkfs.xfs -q -f", 300 << 20)) FAIL() << "mkfs.xfs failed (scripts/deps.sh linux)";
+  std::string admin = FirstLine("xfs_admin -u " + image_);  // "UUID = 0f3c..."
+  std::string blkid = FirstLine("blkid -p -o value -s UUID " + image_);
+  ASSERT_EQ(admin.rfind("UUID = ", 0), 0u) << admin;
+  ASSERT_EQ(admin.substr(7), blkid);
+  uint32_t expected = FoldOfUuidText(blkid);
+  ASSERT_NE(expected, 0u) << blkid;
+  // On a thread of this process, so that a coverage build counts the rule.
+  ExpectPassed(OnThreadWithPrivateMounts([&] {
+    if (!MountImageWithFile()) return kCannot;
+    if (chroot(mount_point_.c_str()) != 0 || chdir("/") != 0) return kCannot;
+    RootWalk walk = WalkRoot();
+    return walk.found && walk.serial == expected ? kPass : kFail;
   }));
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,15 +40,22 @@ bool SameKind(const ElfW(Ehdr) & header) {
          header.e_ident[EI_DATA] == own->e_ident[EI_DATA] && header.e_machine == own->e_machine;
 }
 
+// Whether the bytes [offset, offset + length) lie within a file of size
+// bytes, without computing a sum that could wrap.
+bool WithinFile(uint64_t offset, uint64_t length, uint64_t size) {
+  return offset <= size && length <= size - offset;
+}
+
 bool SegmentsFit(int fd, const ElfW(Ehdr) & header, off_t size) {
   ElfW(Phdr) segments[kMaxProgramHeaders];
   size_t table = static_cast<size_t>(header.e_phnum) * sizeof(ElfW(Phdr));
-  if (header.e_phoff + table > static_cast<size_t>(size)) return false;
+  auto file_size = static_cast<uint64_t>(size);
+  if (!WithinFile(header.e_phoff, table, file_size)) return false;
   if (!ReadAt(fd, segments, table, static_cast<off_t>(header.e_phoff))) return false;
   for (int i = 0; i < header.e_phnum; ++i) {
     const ElfW(Phdr)& segment = segments[i];
     if (segment.p_type != PT_LOAD) continue;
-    if (segment.p_offset + segment.p_filesz > static_cast<size_t>(size)) return false;
+    if (!WithinFile(segment.p_offset, segment.p_filesz, file_size)) return false;
   }
   return true;
 }

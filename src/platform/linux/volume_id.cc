@@ -100,12 +100,9 @@ const char* FilesystemName(uint32_t type) {
   }
 }
 
-bool FsidWord(const struct statfs& info, uint32_t* word) {
-  uint32_t words[2];
-  static_assert(sizeof words == sizeof info.f_fsid);
-  std::memcpy(words, &info.f_fsid, sizeof words);
-  *word = words[0];
-  return words[0] != 0 || words[1] != 0;
+// The types whose rule reads the file's device.
+bool NeedsDevice(uint32_t type) {
+  return type == kXfsMagic || type == kVfatMagic || type == kExfatMagic;
 }
 
 bool XfsUuidOf(int directory, unsigned char uuid[16]) {
@@ -154,10 +151,8 @@ int OpenMountOf(dev_t device) {
   return directory;
 }
 
-bool XfsSerial(int fd, VolumeSerialReport* report) {
-  struct stat info;
-  if (StatFd(fd, &info) != 0) return Missing(report, "cannot stat the file");
-  int directory = OpenMountOf(info.st_dev);
+bool XfsSerial(const FilesystemFacts& facts, VolumeSerialReport* report) {
+  int directory = OpenMountOf(facts.device);
   if (directory < 0) return Missing(report, "no readable mount point of this filesystem");
   unsigned char uuid[16];
   bool read = XfsUuidOf(directory, uuid);
@@ -166,11 +161,9 @@ bool XfsSerial(int fd, VolumeSerialReport* report) {
   return Found(report, FoldUuid(uuid), "filesystem UUID (XFS_IOC_FSGEOMETRY), folded as ext4 does");
 }
 
-bool FatSerial(int fd, VolumeSerialReport* report) {
-  struct stat info;
-  if (StatFd(fd, &info) != 0) return Missing(report, "cannot stat the file");
+bool FatSerial(const FilesystemFacts& facts, VolumeSerialReport* report) {
   uint32_t serial;
-  if (!VolumeIdFromUuidLinks("/dev/disk/by-uuid", info.st_dev, &serial)) {
+  if (!VolumeIdFromUuidLinks(facts.volume_id_links, facts.device, &serial)) {
     return Missing(report, "no /dev/disk/by-uuid entry names this volume's ID");
   }
   return Found(report, serial, "volume ID, from /dev/disk/by-uuid");
@@ -215,30 +208,41 @@ bool VolumeIdFromUuidLinks(const char* directory, dev_t device, uint32_t* serial
   return found;
 }
 
-bool ReportVolumeSerial(int fd, VolumeSerialReport* report) {
-  struct statfs info;
-  if (fstatfs(fd, &info) != 0) return Missing(report, "fstatfs failed");
-  uint32_t type = static_cast<uint32_t>(info.f_type);
-  report->filesystem_type = type;
-  report->filesystem = FilesystemName(type);
-  uint32_t fsid;
-  bool has_fsid = FsidWord(info, &fsid);
-  switch (type) {
+bool ReportSerialFromFacts(const FilesystemFacts& facts, VolumeSerialReport* report) {
+  report->filesystem_type = facts.type;
+  report->filesystem = FilesystemName(facts.type);
+  bool has_fsid = facts.fsid[0] != 0 || facts.fsid[1] != 0;
+  switch (facts.type) {
     case kExtMagic:
     case kBtrfsMagic:
       if (!has_fsid) return Missing(report, "f_fsid is zero");
-      return Found(report, fsid, "f_fsid, a fold of the filesystem UUID");
+      return Found(report, facts.fsid[0], "f_fsid, a fold of the filesystem UUID");
     case kNtfs3Magic:
       if (!has_fsid) return Missing(report, "f_fsid is zero");
-      return Found(report, fsid, "f_fsid, the NTFS volume serial number");
+      return Found(report, facts.fsid[0], "f_fsid, the NTFS volume serial number");
     case kXfsMagic:
-      return XfsSerial(fd, report);
+      return XfsSerial(facts, report);
     case kVfatMagic:
     case kExfatMagic:
-      return FatSerial(fd, report);
+      return FatSerial(facts, report);
     default:
       return Missing(report, "this filesystem has no serial that outlives a reboot");
   }
+}
+
+bool ReportVolumeSerial(int fd, VolumeSerialReport* report) {
+  struct statfs info;
+  if (fstatfs(fd, &info) != 0) return Missing(report, "fstatfs failed");
+  FilesystemFacts facts;
+  facts.type = static_cast<uint32_t>(info.f_type);
+  static_assert(sizeof facts.fsid == sizeof info.f_fsid);
+  std::memcpy(facts.fsid, &info.f_fsid, sizeof facts.fsid);
+  if (NeedsDevice(facts.type)) {
+    struct stat file;
+    if (StatFd(fd, &file) != 0) return Missing(report, "cannot stat the file");
+    facts.device = file.st_dev;
+  }
+  return ReportSerialFromFacts(facts, report);
 }
 
 bool VolumeSerialOf(int fd, uint32_t* serial) {

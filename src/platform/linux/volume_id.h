@@ -23,6 +23,20 @@ struct VolumeSerialReport {
   const char* rule = "";         // how the serial was found, or why not
 };
 
+// What the rule reads of the filesystem that holds a file: statfs's type
+// and f_fsid, the device it is on (stat's st_dev; read only for the types
+// that need it), and the folder of udev's volume-ID links.
+struct FilesystemFacts {
+  uint32_t type = 0;
+  uint32_t fsid[2] = {0, 0};
+  dev_t device = 0;
+  const char* volume_id_links = "/dev/disk/by-uuid";
+};
+
+// The rule on facts already read (XFS's rule asks the filesystem itself,
+// through a directory of the device's mount).
+bool ReportSerialFromFacts(const FilesystemFacts& facts, VolumeSerialReport* report);
+
 // The serial of the filesystem that holds the open file fd (which may be an
 // O_PATH descriptor, even of a symlink). False when that filesystem has no
 // stable serial.

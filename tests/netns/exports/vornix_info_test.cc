@@ -67,6 +67,22 @@ TEST(VornixInfoArguments, OutputThatCannotBeWrittenFailsTheRun) {
   }
 }
 
+// A module that does not load is "no answer" (1), whatever was asked; 2 is
+// kept for bad arguments.
+TEST(VornixInfoArguments, AModuleThatDoesNotLoadExitsWithOne) {
+  const char* cases[] = {
+      "--module=/no/such/module.so",
+      "--module=/no/such/module.so --json",
+      "--module=/no/such/module.so id",
+      "--module=/no/such/module.so serial",
+      "--module=/etc/passwd list",  // a file, but no shared object
+      "--module=/ mac 0",           // a directory
+  };
+  for (const char* args : cases) {
+    EXPECT_EQ(Sh(kTool + " " + args + " >/dev/null 2>&1"), 1) << args;
+  }
+}
+
 TEST(VornixInfoArguments, HelpAndVersionAnswer) {
   std::string help = ShOutput(kTool + " --help");
   for (const char* part : {"--module PATH", "--json", "--version", "average-mac", "serial",

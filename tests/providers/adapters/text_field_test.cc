@@ -32,6 +32,10 @@ const FieldCase kFieldCases[] = {
     {"1😀", 5, "1"},              // four-byte character cut after three
     {"\x80\x80\x80\x80\x80\x80\x80\x80", 5, "\x80\x80\x80\x80"},  // not UTF-8: cut anyway
     {"abc", 1, ""},
+    // 0xF8 to 0xFF lead no character: each is a byte of its own, kept.
+    {"123456\xF8xyz", 8, "123456\xF8"},
+    {"123456\xFFxyz", 8, "123456\xFF"},
+    {"12345\xFC\x80xyz", 8, "12345\xFC\x80"},
 };
 
 TEST(Utf8Field, CutsOnlyBetweenWholeCharacters) {

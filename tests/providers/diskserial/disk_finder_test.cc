@@ -129,6 +129,23 @@ TEST(DiskFinderTest, AnonymousRootDeviceIsFoundThroughTheMountSource) {
   }
 }
 
+// A live system booted from a CD or DVD has "/" on the optical drive,
+// which can carry no disk serial: drive 0 is then the first fixed disk.
+TEST(DiskFinderTest, RootOnAnOpticalDriveIsNotTakenAsTheDisk) {
+  SysfsFixture fixture;
+  std::string sr0 = AddSataDisk(fixture, kSata, "sr0", "11:0");
+  fixture.Write(fixture.sysfs() + "/" + kSata + "/type", "5\n");
+  fixture.Write(sr0 + "/serial", "OPTICAL");
+  std::string vda = fixture.AddDisk(kVirtio, "254:0");
+  fixture.Write(vda + "/serial", "FIXED-DISK");
+  fixture.Write(std::string(fixture.files().mountinfo), "28 1 11:0 / / ro - iso9660 /dev/sr0 ro\n");
+  std::string name;
+  DiskChoice choice{};
+  EXPECT_EQ(SerialOfDrive(fixture, {11, 0}, 0, &name, &choice), "FIXED-DISK");
+  EXPECT_EQ(name, "vda");
+  EXPECT_EQ(choice, DiskChoice::kFirstFixed);
+}
+
 TEST(DiskFinderTest, LoopDevicesOnlyGiveNoDrive) {
   SysfsFixture fixture;
   fixture.AddDisk("devices/virtual/block/loop0", "7:0");

@@ -71,5 +71,19 @@ TEST(SerialSourcesTest, BlankOrMissingSourcesAreSkipped) {
   EXPECT_STREQ(serial.text, "ZA1B2C3D");
 }
 
+// The page length (big-endian, bytes 2 and 3) ends the serial: what a
+// device returns after it is not part of it.
+TEST(SerialSourcesTest, BytesAfterTheVpdPageAreNotPartOfTheSerial) {
+  SysfsFixture fixture;
+  std::string device = fixture.sysfs() + "/devices/pci0000:00/0000:00:1f.2/ata1/0:0:0:0";
+  std::string disk =
+      fixture.AddDisk("devices/pci0000:00/0000:00:1f.2/ata1/0:0:0:0/block/sda", "8:0");
+  fixture.Link(disk + "/device", device);
+  fixture.Write(device + "/vpd_pg80", std::string("\x00\x80\x00\x08ZA1B2C3DTRAILING", 20));
+  DiskSerial serial;
+  ASSERT_TRUE(ReadDiskSerial(fixture.files(), DiskAt(disk), &serial));
+  EXPECT_STREQ(serial.text, "ZA1B2C3D");
+}
+
 }  // namespace
 }  // namespace vornix::diskserial
