@@ -38,6 +38,11 @@ grep -qx "CMAKE_INSTALL_LIBDIR:PATH=lib/$multiarch" "$work/usr-config/CMakeCache
   fail "configured for /usr, the library folder is not lib/$multiarch"
 echo "ok: the .pc file's paths, and lib/$multiarch under /usr"
 
+# Every installed ELF file needs nothing of the system but the C library
+# and the unwinder, on glibc 2.17 and later (the portable build).
+"$here/check_portable.py" "$prefix" || fail "the installed files are not portable"
+echo "ok: the installed files pass the portable policy check"
+
 module="$prefix/lib/libVornixDllFun.so.0.1.0"
 readelf -d "$module" | grep -q 'SONAME.*\[libVornixDllFun\.so\.0\]' || fail "SONAME of $module"
 readelf -d "$module" | grep -q 'RUNPATH.*\[\$ORIGIN/vornix:\$ORIGIN\]' || fail "RUNPATH of $module"

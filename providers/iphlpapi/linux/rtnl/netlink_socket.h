@@ -8,6 +8,7 @@
 #include <linux/netlink.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <cerrno>
 #include <chrono>
@@ -22,8 +23,21 @@ inline constexpr size_t kReceiveBufferSize = 32768;
 // How long the kernel may go quiet in the middle of an exchange.
 inline constexpr std::chrono::milliseconds kReplyTimeout{1000};
 
-// A point on the monotonic clock (CLOCK_MONOTONIC) by which a wait ends.
-using Clock = std::chrono::steady_clock;
+// A point on the monotonic clock (CLOCK_MONOTONIC) by which a wait ends,
+// read through clock_gettime: std::chrono::steady_clock::now lives in
+// libstdc++.so, which the shipped files do not link.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+  }
+};
 using Deadline = Clock::time_point;
 
 // Every request builder writes one message at the start of a buffer of at
