@@ -62,9 +62,7 @@ echo "ok: the members are sorted, owned by 0:0 and dated alike"
 
 mkdir "$work/first"
 tar -xzf "$tarball" -C "$work/first"
-if [ -x "$here/check_portable" ]; then
-  "$here/check_portable" "$work/first/$top" || fail "the tarball's files break the portable policy"
-fi
+"$here/check_portable.py" "$work/first/$top" || fail "the tarball's files break the portable policy"
 
 # Moved after unpacking: everything is relative to where it is.
 mkdir "$work/moved"

@@ -50,10 +50,8 @@ native=$work/unpacked/vornix/_native
 for elf in "$native"/*; do
   readelf -h "$elf" | grep -q 'Machine: *AArch64' || fail "$elf is not an AArch64 file"
 done
-if [ -x "$here/check_portable" ]; then
-  "$here/check_portable" "$work/unpacked" || fail "the wheel's files break the portable policy"
-  echo "ok: the wheel's ELF files keep the portable policy"
-fi
+"$here/check_portable.py" "$work/unpacked" || fail "the wheel's files break the portable policy"
+echo "ok: the wheel's ELF files keep the portable policy"
 chmod +x "$native/vornix-info"
 carried=$(env -u LD_LIBRARY_PATH "$root/cmake/qemu-run.sh" "$native/vornix-info" --json 2>&1 | sed "s|$native|LIB|g") ||
   fail "the carried vornix-info under qemu-user: $carried"
