@@ -10,7 +10,7 @@
 # a C host cross-built with pkg-config and one with find_package against
 # the -dev package), then purged without a trace. Needs root (apt-get) and
 # scripts/deps.sh aarch64, and installs into the system's folders for the
-# few seconds it runs.
+# few seconds it runs (waiting for another apt that holds dpkg's lock).
 # Usage: tests/shipping/check_debian_arm64.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,7 +21,7 @@ packages=(libvornixdllfun0:arm64 libvornixdllfun-dev:arm64 vornix-info:arm64)
 purge() {
   local present=()
   for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 && present+=("$p"); done
-  [ ${#present[@]} -eq 0 ] || apt-get purge -y -q "${present[@]}" >/dev/null 2>&1
+  [ ${#present[@]} -eq 0 ] || apt-get -o DPkg::Lock::Timeout=300 purge -y -q "${present[@]}" >/dev/null 2>&1
 }
 trap 'purge "${packages[@]}" || true; rm -rf "$work"' EXIT
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
@@ -73,12 +73,15 @@ dpkg-deb -x "$(echo "$work"/libvornixdllfun0_*_arm64.deb)" "$unpacked"
 for elf in "$unpacked/usr/lib/$multiarch/libVornixDllFun.so.0.1.0" "$unpacked/usr/lib/$multiarch"/vornix/*.so; do
   readelf -h "$elf" | grep -q 'Machine: *AArch64' || fail "$elf is not an AArch64 file"
 done
+dpkg-deb -x "$(echo "$work"/vornix-info_*_arm64.deb)" "$unpacked"
+readelf -d "$unpacked/usr/bin/vornix-info" | grep -q 'R.*PATH' &&
+  fail "the arm64 vornix-info has a run path: $(readelf -d "$unpacked/usr/bin/vornix-info" | grep 'R.*PATH')"
 depends=$(dpkg-deb -f "$(echo "$work"/libvornixdllfun0_*_arm64.deb)" Depends)
 echo "ok: libvornixdllfun0:arm64 depends on $depends"
 
 debs=()
 for p in "${packages[@]}"; do debs+=("$(echo "$work/${p%:arm64}"_*_arm64.deb)"); done
-DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${debs[@]}" \
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -q --no-install-recommends "${debs[@]}" \
   >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install of the arm64 packages"; }
 owned=$(dpkg -L "${packages[@]}" | grep -vx "/\." | LC_ALL=C sort -u)
 echo "ok: apt-get install of ${packages[*]}"

@@ -55,7 +55,7 @@ echo "ok: the wheel's ELF files keep the portable policy"
 chmod +x "$native/vornix-info"
 carried=$(env -u LD_LIBRARY_PATH "$root/cmake/qemu-run.sh" "$native/vornix-info" --json 2>&1 | sed "s|$native|LIB|g") ||
   fail "the carried vornix-info under qemu-user: $carried"
-built=$(env -u LD_LIBRARY_PATH "$root/cmake/qemu-run.sh" "$build/lib/vornix-info" --json 2>&1 | sed "s|$build/lib|LIB|g") ||
+built=$(env -u LD_LIBRARY_PATH "$root/cmake/qemu-run.sh" "$build/lib/vornix-info" --json 2>&1 | sed -e "s|$build/lib/../lib|LIB|g" -e "s|$build/lib|LIB|g") ||
   true
 [ "$carried" = "$built" ] || fail "the carried vornix-info answers otherwise than the aarch64 build's:
   carried: $carried
