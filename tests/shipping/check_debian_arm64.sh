@@ -93,7 +93,7 @@ echo "ok: the arm64 vornix-info under qemu-user"
 
 # A host cross-built against the -dev package: the target's pkg-config gives
 # plain flags, and the host runs under qemu-user with no run path.
-cflags=$(echo $(aarch64-linux-gnu-pkg-config --cflags --libs vornixdllfun))
+cflags=$(aarch64-linux-gnu-pkg-config --cflags --libs vornixdllfun | xargs)
 [ "$cflags" = "-lVornixDllFun" ] || fail "aarch64-linux-gnu-pkg-config gives '$cflags', not just -lVornixDllFun"
 cp -r "$root/examples/c" host
 make -s -C host CC=aarch64-linux-gnu-gcc PKG_CONFIG=aarch64-linux-gnu-pkg-config \

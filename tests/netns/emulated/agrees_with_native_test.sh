@@ -54,7 +54,7 @@ if ip -n "$host" link add vqd0 address 02:51:45:00:00:04 type dummy 2>/dev/null;
 fi
 for link in vqa0 vqbr0 vqd0; do ip -n "$host" link set "$link" up 2>/dev/null || true; done
 ip -n "$peer" link set vqb0 up
-for i in $(seq 100); do
+for _ in $(seq 100); do
   [ "$(ip netns exec "$host" cat /sys/class/net/vqa0/operstate)" = up ] && break
   sleep 0.05
 done
