@@ -39,7 +39,8 @@ tests/shipping/check_debian_arm64.sh
 echo "=== Linux tarball (aarch64) ==="
 cmake --preset linux-aarch64-release
 cmake --build --preset linux-aarch64-release
-tests/shipping/check_tarball.sh build/linux-aarch64-release
+tests/shipping/check_tarball.sh build/linux-aarch64-release build/linux-aarch64-release/dist
+tests/shipping/check_older_system_aarch64.sh build/linux-aarch64-release/dist/VornixDllFun-*-linux-aarch64.tar.gz
 echo "=== Python wheel (aarch64) ==="
 tests/shipping/check_wheel_aarch64.sh build/linux-aarch64-release
 echo "=== shipping (Windows) ==="
