@@ -39,29 +39,33 @@ aarch64_packages=(g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libgcc-s1:a
                   debootstrap)
 coverage_packages=(gcovr)
 
+# A package without an architecture is named ambiguously once it is also
+# installed for another one (pkg-config beside pkg-config:arm64): then the
+# machine's own is meant.
+installed() { dpkg -s "$1" >/dev/null 2>&1 || dpkg -s "$1:$(dpkg --print-architecture)" >/dev/null 2>&1; }
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 missing=()
 if [ $want_tool -eq 1 ]; then
-  for p in "${tool_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  for p in "${tool_packages[@]}"; do installed "$p" || missing+=("$p"); done
 fi
 if [ $want_linux -eq 1 ]; then
-  for p in "${linux_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  for p in "${linux_packages[@]}"; do installed "$p" || missing+=("$p"); done
 fi
 if [ $want_windows -eq 1 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     sudo_if_needed dpkg --add-architecture i386
   fi
-  for p in "${windows_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  for p in "${windows_packages[@]}"; do installed "$p" || missing+=("$p"); done
 fi
 if [ $want_aarch64 -eq 1 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx arm64; then
     sudo_if_needed dpkg --add-architecture arm64
   fi
-  for p in "${aarch64_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  for p in "${aarch64_packages[@]}"; do installed "$p" || missing+=("$p"); done
 fi
 if [ $want_coverage -eq 1 ]; then
-  for p in "${coverage_packages[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
+  for p in "${coverage_packages[@]}"; do installed "$p" || missing+=("$p"); done
 fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
