@@ -38,11 +38,6 @@ grep -qx "CMAKE_INSTALL_LIBDIR:PATH=lib/$multiarch" "$work/usr-config/CMakeCache
   fail "configured for /usr, the library folder is not lib/$multiarch"
 echo "ok: the .pc file's paths, and lib/$multiarch under /usr"
 
-# Every installed ELF file needs nothing of the system but the C library
-# and the unwinder, on glibc 2.17 and later (the portable build).
-"$here/check_portable.py" "$prefix" || fail "the installed files are not portable"
-echo "ok: the installed files pass the portable policy check"
-
 module="$prefix/lib/libVornixDllFun.so.0.1.0"
 readelf -d "$module" | grep -q 'SONAME.*\[libVornixDllFun\.so\.0\]' || fail "SONAME of $module"
 readelf -d "$module" | grep -q 'RUNPATH.*\[\$ORIGIN/vornix:\$ORIGIN\]' || fail "RUNPATH of $module"
@@ -105,3 +100,19 @@ for provider in libiphlpapi.so libdiskserial.so; do
   [ -f "$work/subdirectory/lib/$provider" ] || fail "add_subdirectory built no $provider beside the module"
 done
 echo "ok: examples/cmake builds with add_subdirectory and runs"
+
+# Last, so that a file past the policy does not hide the checks above:
+# every installed ELF file needs nothing of the system but the C library
+# and the unwinder, on glibc 2.17 and later (the portable build).
+"$here/check_portable.py" "$prefix" || fail "the installed files are not portable"
+echo "ok: the installed files pass the portable policy check"
+# Each provider exports its entry points and nothing else (nothing of the
+# C++ runtime linked into it): only names its header declares.
+for provider in iphlpapi diskserial; do
+  for name in $(nm -D --defined-only "$prefix/lib/vornix/lib$provider.so" | awk '{print $3}'); do
+    grep -q "EXPORT.* $name(" "$root/include/vornix/$provider.h" ||
+      grep -qx "$name(.*" "$root/include/vornix/$provider.h" ||
+      fail "lib$provider.so exports $name, which include/vornix/$provider.h does not declare"
+  done
+done
+echo "ok: the providers export only their entry points"

@@ -9,26 +9,27 @@
 // Initial-exec storage sits in the thread's static block instead: no heap,
 // nothing of the dynamic linker. It takes sixteen bytes of the space the C
 // library keeps in every thread for libraries loaded later.
-#include <cxxabi.h>
+//
+// Defined here from the ABI alone (not through <cxxabi.h>, whose
+// declarations would make them visible outside the file): hidden, so that
+// each file keeps its own.
 
-namespace __cxxabiv1 {
+namespace {
 
-struct __cxa_eh_globals {
+struct ExceptionGlobals {
   void* caught_exceptions;  // __cxa_exception*, the innermost first
   unsigned int uncaught_exceptions;
 };
 
-namespace {
-
-__thread __cxa_eh_globals thread_globals __attribute__((tls_model("initial-exec")));
+__thread ExceptionGlobals thread_globals __attribute__((tls_model("initial-exec")));
 
 }  // namespace
 
-extern "C" __cxa_eh_globals* __cxa_get_globals() noexcept {
-  return &thread_globals;
-}
-extern "C" __cxa_eh_globals* __cxa_get_globals_fast() noexcept {
+extern "C" __attribute__((visibility("hidden"))) ExceptionGlobals* __cxa_get_globals() noexcept {
   return &thread_globals;
 }
 
-}  // namespace __cxxabiv1
+extern "C" __attribute__((visibility("hidden"))) ExceptionGlobals*
+__cxa_get_globals_fast() noexcept {
+  return &thread_globals;
+}

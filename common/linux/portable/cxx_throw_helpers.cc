@@ -29,13 +29,12 @@ void __throw_length_error(const char*) {
 // The rest report a fault in the program itself, which shipped code rules
 // out before each call, so none is ever reached; should one be, the
 // process stops at the fault rather than carry on with broken state:
-// - an index past the end (out_of_range): the code indexes only below a
-//   size it has just checked, and calls substr/at only with such positions;
-// - a string from a null pointer (logic_error): strings are made only from
-//   buffers and literals;
-// - a failed lock or unlock (system_error): std::mutex fails only when the
-//   mutex is corrupt or already held by the same thread, which the
-//   scoped locks never do;
+// - a position past the end (out_of_range): substrings are taken only at
+//   positions just found in the same text, or at 0;
+// - a string from a null pointer with a length (logic_error): strings are
+//   made only from literals, buffers and views of them;
+// - a failed lock or unlock (system_error): a default std::mutex fails only
+//   when its memory is corrupt;
 // - an empty std::function called (bad_function_call): every function the
 //   code stores is set when it is made.
 // Throwing is not possible here anyway: those types live in libstdc++.so.

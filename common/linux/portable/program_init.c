@@ -31,3 +31,8 @@ void vornix_run_init_array(int argc, char** argv, char** envp) {
     (*entry)(argc, argv, envp);
   }
 }
+
+/* What crtbeginS.o, also left out, gives a program: the handle by which its
+   static objects' destructors are registered with __cxa_atexit, and run
+   when it exits. */
+void* __dso_handle __attribute__((visibility("hidden"))) = &__dso_handle;
