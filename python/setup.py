@@ -75,15 +75,28 @@ def platform_tag() -> str:
     return f"manylinux_{major}_{minor}_{machine}.manylinux2014_{machine}"
 
 
-def native_build() -> Path:
-    """The lib/ folder of a release build of the project."""
+def preset_name() -> str:
+    """The configure preset of the wheel's own build: VORNIX_PRESET, else
+    release."""
+    return os.environ.get("VORNIX_PRESET") or "release"
+
+
+def native_build_dir() -> Path:
+    """The CMake build whose files the wheel carries."""
     given = os.environ.get("VORNIX_BUILD_DIR")
     if given:
-        return Path(given).resolve() / "lib"
+        return Path(given).resolve()
+    preset = preset_name()
+    return OUTPUT / ("native" if preset == "release" else f"native-{preset}")
+
+
+def native_build() -> Path:
+    """The lib/ folder of a release build of the project."""
+    build = native_build_dir()
+    if os.environ.get("VORNIX_BUILD_DIR"):
+        return build / "lib"
     # The release preset, as the Linux tarball is built (or the one named).
-    preset = os.environ.get("VORNIX_PRESET") or "release"
-    build = OUTPUT / ("native" if preset == "release" else f"native-{preset}")
-    subprocess.run(["cmake", "--preset", preset, "-B", str(build)], cwd=PROJECT, check=True)
+    subprocess.run(["cmake", "--preset", preset_name(), "-B", str(build)], cwd=PROJECT, check=True)
     subprocess.run(["cmake", "--build", str(build), "-j", str(os.cpu_count() or 1)], check=True)
     return build / "lib"
 

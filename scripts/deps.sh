@@ -27,7 +27,7 @@ linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest li
                 python3-pytest mono-mcs nftables
                 debhelper dh-python lintian python3-all python3-setuptools python3-build python3-venv
                 python3-wheel mypy man-db groff-base mandoc dosfstools exfatprogs udev
-                binutils hyperfine)
+                binutils hyperfine debootstrap debian-archive-keyring)
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 llvm clang lld unzip xvfb
                   xdotool imagemagick fontconfig fonts-wqy-microhei locales python3 mandoc)
 # The cross compilers, qemu-user to run what they build, with the target's

@@ -2,9 +2,12 @@
 # Builds and runs the whole test suite: Linux (warnings as errors), the
 # sanitizer builds, short runs of the fuzz targets, the 32-bit and 64-bit
 # Windows DLLs under Wine, and the 64-bit Arm build under qemu-user; then
-# what a user gets: the installed layouts, the Debian packages and the zip,
-# hosts built against an installed prefix, the reference pages, and the
-# same bytes from a second build of what ships.
+# what a user gets: the installed layouts, the Debian packages (also
+# cross-built for arm64), the wheel, the Linux tarball (both for x86-64 and
+# aarch64) and the zip, hosts built against an installed prefix, the wheel
+# and the tarball on Debian 11, the Debian source built with only its
+# Build-Depends, the reference pages, and the same bytes from a second
+# build of what ships.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh linux windows aarch64
@@ -23,8 +26,18 @@ tests/shipping/check_linux.sh build/ci
 echo "=== Debian packages ==="
 tests/shipping/check_debian.sh
 echo "=== Python wheel ==="
-tests/shipping/check_wheel.sh build/ci
+tests/shipping/check_wheel.sh build/ci build/python/dist
 scripts/check_skips.py python build/ci/pytest-junit.xml
+echo "=== Linux tarball ==="
+cmake --preset release
+cmake --build --preset release
+tests/shipping/check_tarball.sh build/release build/release/dist
+echo "=== the wheel and the tarball on Debian 11 ==="
+tests/shipping/check_older_system.sh build/python/dist/vornix-*.whl build/release/dist/VornixDllFun-*.tar.gz \
+  build/release/older-system-pytest-junit.xml
+scripts/check_skips.py older-system build/release/older-system-pytest-junit.xml
+echo "=== the Debian source with only its Build-Depends ==="
+tests/shipping/check_build_depends.sh
 run_preset asan
 run_preset tsan
 run_preset fuzz
@@ -48,4 +61,4 @@ tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
 echo "=== reference pages ==="
 tests/shipping/check_man_pages.sh build/ci build/windows-x86
 echo "=== the same bytes from a second build ==="
-tests/shipping/check_reproducible.sh build/second ci windows-x86 windows-x64 linux-aarch64-release
+tests/shipping/check_reproducible.sh build/second ci release windows-x86 windows-x64 linux-aarch64-release

@@ -57,7 +57,9 @@ expect_listing <(printf '%s\n' "$pristine") "$(list_tree "$work/src")" "source t
 # lintian, on the binary packages and on the source package made from the
 # cleaned tree: no error and no warning; what else it says is printed.
 (cd "$work" && dpkg-source -b src) >"$work/source.log" 2>&1 || { cat "$work/source.log"; fail "dpkg-source -b"; }
-lintian --pedantic --display-info --display-experimental --show-overrides --fail-on error,warning \
+# (Not --show-overrides: this lintian then counts the overridden tags too;
+# the overrides are in debian/source/lintian-overrides, each with its why.)
+lintian --pedantic --display-info --display-experimental --fail-on error,warning \
   "$work"/vornixdllfun_*.changes "$work"/vornixdllfun_*.dsc >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian"; }
 grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/  lintian: /' || true
@@ -94,6 +96,13 @@ cd "$work"
 [ "$(command -v vornix-info)" = /usr/bin/vornix-info ] || fail "vornix-info is not /usr/bin/vornix-info"
 env -u LD_LIBRARY_PATH vornix-info --version | grep -qx 'vornix-info [0-9.]*' || fail "vornix-info --version"
 env -u LD_LIBRARY_PATH vornix-info list >/dev/null || fail "vornix-info list"
+# The module, found without a run path (through the loader's cache, which
+# may name /lib for /usr/lib), loads its providers from its own folder,
+# which the tool shows as it is (not /usr/bin/../lib/...).
+provider=$(env -u LD_LIBRARY_PATH vornix-info --json serial |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)["disk"]["provider"])')
+[[ $provider != */../* ]] && [ "$(readlink -f "$provider")" = "/usr/lib/$multiarch/vornix/libdiskserial.so" ] ||
+  fail "vornix-info shows the disk-serial provider as '$provider'"
 echo "ok: vornix-info from PATH"
 
 # A host of its own against the -dev package: plain paths, no run path, and

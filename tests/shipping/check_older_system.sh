@@ -27,9 +27,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# What the chroot holds: Python with venv and pytest (mypy for the typing
-# tests), gcc and pkg-config for the host, iproute2 for the namespaces the
-# package's tests make. iproute2 needs libmnl and apt needs libudev, which
+# What the chroot holds: Python with venv and pytest, gcc and pkg-config
+# for the host, iproute2 for the namespaces the package's tests make (not
+# mypy: bullseye's refuses to run from inside site-packages, where the
+# typing tests run it; those run against the wheel on this machine). iproute2 needs libmnl and apt needs libudev, which
 # the library must do without: both are purged, and ip keeps a private copy
 # of libmnl that it reaches through the loader named on its command line,
 # which no program it starts inherits.
@@ -44,7 +45,7 @@ dpkg --purge --force-depends libmnl0 libudev1
 EOF
 started=$SECONDS
 image=$(cached_chroot "$root" older-system bullseye \
-  python3,python3-venv,python3-pytest,mypy,gcc,libc6-dev,pkg-config,iproute2 "$setup")
+  python3,python3-venv,python3-pytest,gcc,libc6-dev,pkg-config,iproute2 "$setup")
 echo "ok: the bullseye chroot ($(basename "$image"), $((SECONDS - started)) s)"
 chroot_dir=$work/root
 unpack_chroot "$image" "$chroot_dir"
@@ -53,13 +54,15 @@ for library in libmnl.so.0 libudev.so.1; do
   [ -z "$found" ] || fail "the chroot has $library: $found"
 done
 
-# What the chroot gets: the wheel, the tarball unpacked, the package's tests
-# and the C example.
+# What the chroot gets: the wheel, the tarball unpacked, the Python package's
+# source with its tests (which tell the installed package from it), and the
+# C example.
 proof=$chroot_dir/proof
 mkdir -p "$proof"
 cp "$wheel" "$proof/"
 tar -xzf "$tarball" -C "$proof"
-cp -r "$root/python/tests" "$proof/tests"
+mkdir "$proof/source"
+cp -r "$root/python/vornix" "$root/python/tests" "$proof/source/"
 cp "$root/examples/c/vornix_host.c" "$proof/"
 top=$(tar -tzf "$tarball" | sed -n 1p)
 cat >"$proof/run.sh" <<EOF
@@ -71,9 +74,15 @@ python3 -m venv venv
 venv/bin/pip install -q --no-index ./$(basename "$wheel")
 venv/bin/vornix-info --version
 venv/bin/vornix-info list --json >wheel-list.json
-venv/bin/vornix-info --json >wheel-overview.json
+# The overview may leave a section of this machine unanswered (a root on
+# no disk has no serial), but it must load the module and say which.
+status=0
+venv/bin/vornix-info --json >wheel-overview.json 2>overview.err || status=\$?
+cat overview.err >&2
+[ \$status -eq 0 ] || { [ \$status -eq 1 ] && grep -q 'no answer from' overview.err &&
+  ! grep -q 'cannot load' overview.err; } || { echo "vornix-info --json: exit \$status" >&2; exit 1; }
 VORNIX_TEST_INSTALLED=1 venv/bin/python -c 'import sys; sys.path.append("/usr/lib/python3/dist-packages")
-import pytest; sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "--junitxml", "/proof/pytest-junit.xml", "tests"]))'
+import pytest; sys.exit(pytest.main(["-q", "-p", "no:cacheprovider", "-o", "junit_family=xunit1", "--junitxml", "/proof/pytest-junit.xml", "source/tests"]))'
 prefix=/proof/${top%/}
 export PKG_CONFIG_PATH=\$prefix/lib/pkgconfig
 gcc -O2 -Wall -Wextra -Werror -std=c11 -o host vornix_host.c \$(pkg-config --cflags --libs vornixdllfun) \
@@ -97,9 +106,11 @@ ip -n "${tag}f" link set "${tag}b" address 02:00:5e:72:00:02 up
 ip -n "${tag}f" addr add 10.75.0.2/24 dev "${tag}b"
 
 # ip netns exec gives the run a mount namespace of its own, so the chroot's
-# mounts go when it ends.
+# mounts go when it ends. The chroot's root is a mount point of its own, as
+# the chroot's ip netns exec wants.
 started=$SECONDS
-ip netns exec "${tag}n" /bin/sh -ec 'mount -t proc proc "$1/proc"; mount --rbind /sys "$1/sys"
+ip netns exec "${tag}n" /bin/sh -ec 'mount --bind "$1" "$1"
+  mount -t proc proc "$1/proc"; mount --rbind /sys "$1/sys"
   mount --rbind /dev "$1/dev"; mount -t tmpfs tmpfs "$1/run"; exec chroot "$1" /proof/run.sh' \
   sh "$chroot_dir" >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "the run in the bullseye chroot"; }
 sed 's/^/  /' "$work/run.log"
@@ -108,7 +119,8 @@ echo "ok: in bullseye the wheel installs, its tests pass and vornix-info runs; a
 
 # The answers against ip's own view of the namespace.
 ip -n "${tag}n" -j addr >"$work/ip.json"
-python3 - "$work/ip.json" "$proof/wheel-list.json" "$proof/tarball-list.json" "$proof/host.txt" <<'EOF'
+python3 - "$work/ip.json" "$proof/wheel-list.json" "$proof/tarball-list.json" "$proof/host.txt" \
+  "$proof/wheel-overview.json" <<'EOF'
 import ipaddress, json, sys
 links = json.load(open(sys.argv[1]))
 expected = [(link["ifname"], link["address"].replace(":", "-"),
@@ -120,6 +132,9 @@ for listing in sys.argv[2:4]:
              for a in json.load(open(listing))]
     if shown != expected:
         sys.exit(f"{listing}: {shown}, but ip -j addr gives {expected}")
+overview = json.load(open(sys.argv[5]))
+if set(overview) != {"id", "list", "adapters", "mac", "average-mac", "serial"}:
+    sys.exit(f"the overview has the sections {sorted(overview)}")
 host = [line.split() for line in open(sys.argv[4]) if line.startswith("  ")]
 if [(w[0], w[1]) for w in host] != [(name, mac) for name, mac, _ in expected]:
     sys.exit(f"the host shows {host}, but ip -j addr gives {expected}")

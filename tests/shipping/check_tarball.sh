@@ -17,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 out=${2:-$work/out}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
+rm -f "$out"/VornixDllFun-*-linux-*.tar.gz
 
 started=$SECONDS
 cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/package" >"$work/cpack.log" 2>&1 ||
@@ -62,7 +63,7 @@ echo "ok: the members are sorted, owned by 0:0 and dated alike"
 
 mkdir "$work/first"
 tar -xzf "$tarball" -C "$work/first"
-"$here/check_portable.py" "$work/first/$top" || fail "the tarball's files break the portable policy"
+hold_to_portable_policy "$work/first/$top" "the tarball"
 
 # Moved after unpacking: everything is relative to where it is.
 mkdir "$work/moved"

@@ -54,11 +54,9 @@ grep -qx 'License: MIT' <<<"$metadata" || fail "the wheel's licence is not named
 grep -qx 'vornix-info = vornix.command:main' <(unzip -p "$wheel" vornix-0.1.0.dist-info/entry_points.txt) ||
   fail "the wheel has no vornix-info command"
 echo "ok: $(basename "$wheel"): licence, home page, the vornix-info command"
-if [ -x "$here/check_portable" ]; then
-  mkdir "$work/unpacked"
-  unzip -q "$wheel" -d "$work/unpacked"
-  "$here/check_portable" "$work/unpacked" || fail "the wheel's files break the portable policy"
-fi
+mkdir "$work/unpacked"
+unzip -q "$wheel" -d "$work/unpacked"
+hold_to_portable_policy "$work/unpacked" "the wheel"
 
 dpkg -s libvornixdllfun0 >/dev/null 2>&1 && fail "libvornixdllfun0 is installed: the wheel must stand alone"
 python3 -m venv "$work/venv"
@@ -73,6 +71,15 @@ env -u VORNIX_LIBRARY -u LD_LIBRARY_PATH venv/bin/python -c 'import vornix; vorn
   fail "venv/bin/vornix-info --json does not print what python -m vornix --json prints"
 env -u LD_LIBRARY_PATH venv/bin/vornix-info list >/dev/full 2>/dev/null && fail "venv/bin/vornix-info list >/dev/full exits 0"
 echo "ok: $(basename "$wheel") installs into a fresh venv and lists the adapters; its vornix-info runs"
+
+# pip installs the sdist too, building the library from the project it
+# carries (no index; Debian's setuptools and wheel, seen through the venv).
+python3 -m venv --system-site-packages "$work/sdist-venv"
+"$work/sdist-venv/bin/pip" install -q --no-index --no-build-isolation "$sdist" >"$work/sdist.log" 2>&1 ||
+  { tail -30 "$work/sdist.log"; fail "pip install of the sdist"; }
+[ "$(env -u LD_LIBRARY_PATH "$work/sdist-venv/bin/vornix-info" --version)" = "$("$build/lib/vornix-info" --version)" ] ||
+  fail "vornix-info of the sdist's install"
+echo "ok: pip installs $(basename "$sdist"), building the library it carries"
 
 # The tests, against the installed package: pytest and mypy are Debian's,
 # looked up after the venv's own packages.

@@ -50,8 +50,7 @@ native=$work/unpacked/vornix/_native
 for elf in "$native"/*; do
   readelf -h "$elf" | grep -q 'Machine: *AArch64' || fail "$elf is not an AArch64 file"
 done
-"$here/check_portable.py" "$work/unpacked" || fail "the wheel's files break the portable policy"
-echo "ok: the wheel's ELF files keep the portable policy"
+hold_to_portable_policy "$work/unpacked" "the wheel"
 chmod +x "$native/vornix-info"
 carried=$(env -u LD_LIBRARY_PATH "$root/cmake/qemu-run.sh" "$native/vornix-info" --json 2>&1 | sed "s|$native|LIB|g") ||
   fail "the carried vornix-info under qemu-user: $carried"

@@ -3,14 +3,39 @@
 # a tarball under build/chroots/ and unpacked afresh for each run.
 
 # The archive of this machine's own Debian release, as apt reads it from its
-# sources (one-line or deb822 files alike).
+# sources (one-line or deb822 files alike); before apt has fetched its lists
+# (when apt-get indextargets knows nothing), read from the sources files.
 debian_mirror() {
   local codename mirror
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   mirror=$(apt-get indextargets --format '$(REPO_URI)' "Release: $codename" 'Created-By: Packages' |
-    head -1)
+    sed -n 1p)
+  [ -n "$mirror" ] || mirror=$(sources_mirror "$codename")
   [ -n "$mirror" ] || fail "apt's sources name no archive for $codename"
-  echo "$mirror"
+  echo "${mirror%/}"
+}
+
+# The first URI of a "deb" source of SUITE in apt's sources files.
+sources_mirror() {
+  {
+    cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+      awk -v suite="$1" '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+                                       if ($(i + 1) == suite) print $i }'
+    for file in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$file" ] || continue
+      awk -v suite="$1" 'BEGIN { RS = "" } {
+        types = uris = suites = ""
+        n = split($0, lines, "\n")
+        for (j = 1; j <= n; j++) {
+          if (lines[j] ~ /^Types:/) types = " " substr(lines[j], 7) " "
+          if (lines[j] ~ /^URIs:/) { uris = substr(lines[j], 6); sub(/^ */, "", uris) }
+          if (lines[j] ~ /^Suites:/) suites = " " substr(lines[j], 8) " "
+        }
+        split(uris, first, " ")
+        if (types ~ / deb / && suites ~ (" " suite " ")) print first[1]
+      }' "$file"
+    done
+  } | sed -n 1p
 }
 
 # Prints the path of a tarball of a minbase chroot of SUITE with PACKAGES

@@ -25,3 +25,13 @@ list_deb() {
 list_zip() {
   unzip -Z1 "$1" | grep -v '/$' | sed 's|^[^/]*/||' | LC_ALL=C sort
 }
+
+# Holds every ELF file under a folder (or in a wheel or tarball) to the
+# portable policy (check_portable.py): the C library only, no symbol
+# version past the floor, run paths relative to $ORIGIN.
+# Usage: hold_to_portable_policy PATH WHAT
+hold_to_portable_policy() {
+  local said
+  said=$("$here/check_portable.py" "$1" 2>&1) || { echo "$said" >&2; fail "$2 breaks the portable policy"; }
+  echo "ok: $2 keeps the portable policy ($(grep -c '^ok' <<<"$said") files)"
+}
