@@ -7,7 +7,10 @@ that needs no system install, with a vornix-info command that runs the
 carried tool. The CMake project is the folder above this one in a checkout,
 or the copy an sdist carries in vornixdllfun/ (the sdist command puts it
 there). Set VORNIX_BUILD_DIR to a CMake build folder of the project to take
-its lib/ instead of building.
+its lib/ instead of building, or VORNIX_PRESET to a configure preset other
+than release (linux-aarch64-release: a wheel for 64-bit Arm, cross-built).
+The wheel's platform tag names the processor that the carried module is
+built for.
 Any other build (setup.py build, as Debian's pybuild runs it) is the plain
 package, which loads the system's library; it needs nothing of wheel.
 
@@ -45,31 +48,46 @@ GLIBC_FLOOR = (2, 17)
 BUILDING_WHEEL = "bdist_wheel" in sys.argv[1:]
 
 
-def built_machine(build: Path) -> str:
-    """The processor the CMake build in build/ made its files for
-    (CMAKE_SYSTEM_PROCESSOR, so a cross build names its target), else the
-    one this Python runs on."""
-    cache = build / "CMakeCache.txt"
-    if cache.is_file():
-        for line in cache.read_text().splitlines():
-            if line.startswith("CMAKE_SYSTEM_PROCESSOR:"):
-                machine = line.split("=", 1)[1].strip()
-                return {"amd64": "x86_64", "arm64": "aarch64"}.get(machine.lower(), machine)
-    return sysconfig.get_platform().split("-", 1)[1].replace("-", "_").replace(".", "_")
+# ELF's e_machine numbers of the processors a wheel may carry, as the
+# platform tags name them.
+ELF_MACHINES = {0x3E: "x86_64", 0xB7: "aarch64"}
+# The processor of the module that the wheel carries, once copied.
+carried_machine: "list[str]" = []
 
 
-def platform_tag(build: Path) -> str:
-    """manylinux_2_17_<machine>.manylinux2014_<machine> for the machine the
-    carried files were built for."""
-    machine = built_machine(build)
+def elf_machine(path: Path) -> str:
+    """The processor an ELF file (little-endian) is built for."""
+    header = path.read_bytes()[:20]
+    if header[:4] != b"\x7fELF" or header[5] != 1:
+        raise SystemExit(f"{path} is not a little-endian ELF file")
+    number = int.from_bytes(header[18:20], "little")
+    if number not in ELF_MACHINES:
+        raise SystemExit(f"{path} is built for ELF machine {number:#x}, which no tag here names")
+    return ELF_MACHINES[number]
+
+
+def platform_tag() -> str:
+    """manylinux_2_17_<machine>.manylinux2014_<machine> for the carried
+    module's processor (this machine's before it is known)."""
+    machine = carried_machine[0] if carried_machine else \
+        sysconfig.get_platform().split("-", 1)[1].replace("-", "_").replace(".", "_")
     major, minor = GLIBC_FLOOR
     return f"manylinux_{major}_{minor}_{machine}.manylinux2014_{machine}"
+
+
+def preset_name() -> str:
+    """The configure preset of the wheel's own build: VORNIX_PRESET, else
+    release."""
+    return os.environ.get("VORNIX_PRESET") or "release"
 
 
 def native_build_dir() -> Path:
     """The CMake build whose files the wheel carries."""
     given = os.environ.get("VORNIX_BUILD_DIR")
-    return Path(given).resolve() if given else OUTPUT / "native"
+    if given:
+        return Path(given).resolve()
+    preset = preset_name()
+    return OUTPUT / ("native" if preset == "release" else f"native-{preset}")
 
 
 def native_build() -> Path:
@@ -77,8 +95,8 @@ def native_build() -> Path:
     build = native_build_dir()
     if os.environ.get("VORNIX_BUILD_DIR"):
         return build / "lib"
-    # The release preset, as the Linux tarball is built.
-    subprocess.run(["cmake", "--preset", "release", "-B", str(build)], cwd=PROJECT, check=True)
+    # The release preset, as the Linux tarball is built (or the one named).
+    subprocess.run(["cmake", "--preset", preset_name(), "-B", str(build)], cwd=PROJECT, check=True)
     subprocess.run(["cmake", "--build", str(build), "-j", str(os.cpu_count() or 1)], check=True)
     return build / "lib"
 
@@ -93,6 +111,7 @@ class build_py_with_native(build_py):
         target.mkdir(parents=True, exist_ok=True)
         for name in NATIVE_FILES:
             shutil.copy2((source / name).resolve(), target / name)
+        carried_machine[:] = [elf_machine(target / NATIVE_FILES[0])]
 
 
 class sdist_with_project(sdist):
@@ -135,7 +154,7 @@ if BUILDING_WHEEL:
     class platform_wheel(bdist_wheel):
         def get_tag(self) -> "tuple[str, str, str]":
             # ctypes only: any Python 3, no ABI, but this platform's library.
-            return "py3", "none", platform_tag(native_build_dir())
+            return "py3", "none", platform_tag()
 
     commands["bdist_wheel"] = platform_wheel
     scripts.append("vornix-info = vornix.command:main")

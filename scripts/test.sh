@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: Linux (warnings as errors), the
-# sanitizer builds, short runs of the fuzz targets, and the 32-bit and 64-bit
-# Windows DLLs under Wine; then what a user gets: the installed layouts, the
-# Debian packages, the wheel, the Linux tarball and the zip, hosts built
-# against an installed prefix, the wheel and the tarball on Debian 11, the
-# Debian source built with only its Build-Depends, the reference pages, and
-# the same bytes from a second build of what ships.
+# sanitizer builds, short runs of the fuzz targets, the 32-bit and 64-bit
+# Windows DLLs under Wine, and the 64-bit Arm build under qemu-user; then
+# what a user gets: the installed layouts, the Debian packages (also
+# cross-built for arm64), the wheel, the Linux tarball (both for x86-64 and
+# aarch64) and the zip, hosts built against an installed prefix, the wheel
+# and the tarball on Debian 11, the Debian source built with only its
+# Build-Depends, the reference pages, and the same bytes from a second
+# build of what ships.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh linux windows
+scripts/deps.sh linux windows aarch64
 
 run_preset() {
   echo "=== $1 ==="
@@ -42,9 +44,21 @@ run_preset fuzz
 # The Wine namespace tests compare their answers with the Linux build above.
 run_preset windows-x86 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
 run_preset windows-x64 -DVORNIX_LINUX_BUILD_DIR="$PWD/build/ci"
+# The aarch64 build under qemu-user; its namespace test compares its
+# answers with the Linux build above (build/ci, the preset's default).
+run_preset linux-aarch64
+echo "=== Debian packages (arm64) ==="
+tests/shipping/check_debian_arm64.sh
+echo "=== Linux tarball (aarch64) ==="
+cmake --preset linux-aarch64-release
+cmake --build --preset linux-aarch64-release
+tests/shipping/check_tarball.sh build/linux-aarch64-release build/linux-aarch64-release/dist
+tests/shipping/check_older_system_aarch64.sh build/linux-aarch64-release/dist/VornixDllFun-*-linux-aarch64.tar.gz
+echo "=== Python wheel (aarch64) ==="
+tests/shipping/check_wheel_aarch64.sh build/linux-aarch64-release
 echo "=== shipping (Windows) ==="
 tests/shipping/check_windows.sh build/windows-x86 build/windows-x64
 echo "=== reference pages ==="
 tests/shipping/check_man_pages.sh build/ci build/windows-x86
 echo "=== the same bytes from a second build ==="
-tests/shipping/check_reproducible.sh build/second ci release windows-x86 windows-x64
+tests/shipping/check_reproducible.sh build/second ci release windows-x86 windows-x64 linux-aarch64-release

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "emulation.h"
 #include "netns.h"
 #include "root_walk.h"
 
@@ -189,6 +190,9 @@ TEST_F(VolumeIdTest, Ext4SerialIsTheFoldOfItsUuid) {
 }
 
 TEST_F(VolumeIdTest, XfsSerialIsTheFoldOfItsUuidForAnOrdinaryUser) {
+  if (const char* emulator = vornix::testing::Emulator()) {
+    GTEST_SKIP() << emulator << " does not pass XFS_IOC_FSGEOMETRY on to the kernel";
+  }
   // 300 MiB is the smallest XFS that mkfs.xfs makes; the image is sparse.
   if (!MakeImage(std::string("mkfs.xfs -q -f -m uuid=") + kUuid, 300 << 20)) {
     GTEST_SKIP() << "mkfs.xfs is not available (Debian package xfsprogs)";
@@ -212,6 +216,9 @@ TEST_F(VolumeIdTest, XfsSerialIsTheFoldOfItsUuidForAnOrdinaryUser) {
 // A UUID that mkfs.xfs chose, as the XFS tools and blkid read it back from
 // the image: the walk over a root on that filesystem gives its fold.
 TEST_F(VolumeIdTest, XfsSerialIsTheFoldOfTheUuidXfsAdminAndBlkidShow) {
+  if (const char* emulator = vornix::testing::Emulator()) {
+    GTEST_SKIP() << emulator << " does not pass XFS_IOC_FSGEOMETRY on to the kernel";
+  }
   if (!MakeImage("mkfs.xfs -q -f", 300 << 20)) FAIL() << "mkfs.xfs failed (scripts/deps.sh linux)";
   std::string admin = FirstLine("xfs_admin -u " + image_);  // "UUID = 0f3c..."
   std::string blkid = FirstLine("blkid -p -o value -s UUID " + image_);

@@ -38,6 +38,7 @@ GCC_4.8.0 { global: gcc_at_floor; } GCC_3.0;
 GCC_7.0.0 { global: gcc_too_new; } GCC_4.8.0;' gcc_old gcc_at_floor gcc_too_new
 stand_in libdl.so.2 '' dl_placeholder
 stand_in libfoo.so.1 '' foo_call
+stand_in ld-linux-aarch64.so.1 '' loader_call
 
 fixture() {  # NAME "CALLS" "LIBRARIES" LINK-OPTION...
   local name=$1 calls=$2 libraries=$3
@@ -66,6 +67,7 @@ cases=(
   "runpath_absolute|at_floor|-l:libc.so.6|-Wl,--enable-new-dtags -Wl,-rpath,\$ORIGIN:/usr/lib|RUNPATH entry '/usr/lib' is not relative to \$ORIGIN"
   "runpath_origin_prefix|at_floor|-l:libc.so.6|-Wl,--enable-new-dtags -Wl,-rpath,\$ORIGINAL|RUNPATH entry '\$ORIGINAL' is not relative to \$ORIGIN"
   "rpath|at_floor|-l:libc.so.6|-Wl,--disable-new-dtags -Wl,-rpath,/opt/x|RPATH entry '/opt/x' is not relative to \$ORIGIN"
+  "other_loader|loader_call|-l:ld-linux-aarch64.so.1||NEEDED ld-linux-aarch64.so.1: only the C library's files and libgcc_s.so.1 may be"
 )
 
 failures=0
@@ -89,6 +91,27 @@ for case in "${cases[@]}"; do
     cp "$name.so" bad/
   fi
 done
+
+# An aarch64 file may name the C library's loader there (it holds the stack
+# guard), and only that one; built when the aarch64 cross compiler is here.
+if command -v aarch64-linux-gnu-gcc >/dev/null; then
+  mkdir aarch64
+  (cd aarch64 && for soname in ld-linux-aarch64.so.1 libfoo.so.1; do
+    echo "void loader_call(void) {} void foo_call(void) {}" > stub.c
+    aarch64-linux-gnu-gcc -shared -fPIC -nostdlib -o "$soname" stub.c -Wl,-soname,"$soname"
+  done
+  for case in "loader ld-linux-aarch64.so.1" "needed libfoo.so.1"; do
+    set -- $case
+    echo "void loader_call(void); void entry(void) { loader_call(); }" > "$1.c"
+    aarch64-linux-gnu-gcc -shared -fPIC -nostdlib -o "$1.so" "$1.c" -L. -Wl,--no-as-needed "-l:$2"
+  done)
+  status=0
+  output=$("$check" aarch64/loader.so 2>&1) || status=$?
+  [ $status -eq 0 ] || { echo "FAIL: an aarch64 file that names ld-linux-aarch64.so.1 should pass:"; echo "$output"; failures=$((failures + 1)); }
+  status=0
+  output=$("$check" aarch64/needed.so 2>&1) || status=$?
+  [ $status -eq 1 ] || { echo "FAIL: an aarch64 file that names libfoo.so.1 should fail:"; echo "$output"; failures=$((failures + 1)); }
+fi
 
 expect() {  # WHAT STATUS PATTERN -- ARGUMENT...
   local what=$1 want=$2 pattern=$3 status=0

@@ -10,7 +10,8 @@ file they name is checked where it lies); a .whl or .zip, .tar, .tar.gz
 or .tgz is unpacked first. Each ELF file is held to these rules, read with
 binutils' readelf:
 - NEEDED only the C library's files (libc.so.6, libdl.so.2,
-  libpthread.so.0, librt.so.1, libm.so.6) and the unwinder
+  libpthread.so.0, librt.so.1, libm.so.6; on aarch64 also its loader,
+  ld-linux-aarch64.so.1, which holds the stack guard) and the unwinder
   (libgcc_s.so.1);
 - no symbol version past GLIBC_2.17 or GCC_4.8.0, and none of the C++
   library (GLIBCXX_, CXXABI_);
@@ -35,6 +36,11 @@ from pathlib import Path
 GLIBC_FLOOR = (2, 17)
 GCC_FLOOR = (4, 8, 0)
 ALLOWED_NEEDED = {"libc.so.6", "libdl.so.2", "libpthread.so.0", "librt.so.1", "libm.so.6", "libgcc_s.so.1"}
+# The C library's own dynamic loader, which is wherever the C library is,
+# for the processors whose files need it: on aarch64 glibc keeps the stack
+# guard there (__stack_chk_guard@GLIBC_2.17), not in the thread's block as
+# on x86-64, so every file built with stack protection names it.
+LOADER_NEEDED = {"AArch64": "ld-linux-aarch64.so.1"}
 CXX_RUNTIME_VERSIONS = ("GLIBCXX_", "CXXABI_")
 MOVED_SYMBOLS = (Path(__file__).resolve().parents[2] / "common" / "linux" / "portable" /
                  "glibc_moved_symbols.h")
@@ -108,11 +114,18 @@ def run_path_faults(kind: str, value: str) -> "list[str]":
     return faults
 
 
+def machine_of(path: Path) -> str:
+    """The processor readelf names in the file's header ("AArch64", ...)."""
+    found = re.search(r"^\s*Machine:\s*(.*?)\s*$", readelf("-h", str(path)), re.M)
+    return found[1] if found else ""
+
+
 def faults_of(path: Path, moved: "dict[str, str]") -> "list[str]":
     faults = []
     needed, paths = dynamic_entries(path)
+    loader = LOADER_NEEDED.get(machine_of(path))
     for name in needed:
-        if name not in ALLOWED_NEEDED:
+        if name not in ALLOWED_NEEDED and name != loader:
             faults.append(f"NEEDED {name}: only the C library's files and libgcc_s.so.1 may be")
     imports = imported_symbols(path)
     named = set()

@@ -22,9 +22,19 @@ rm -f "$out"/VornixDllFun-*-linux-*.tar.gz
 started=$SECONDS
 cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/package" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log"; fail "cpack -G TGZ"; }
-processor=$(sed -n 's/^CMAKE_SYSTEM_PROCESSOR:[A-Z]*=//p' "$build/CMakeCache.txt")
+# The build's processor, as its CPack names the tarball (a toolchain file
+# sets it for a cross build, where the cache has none).
+processor=$(sed -n 's/^set(CPACK_SYSTEM_NAME "linux-\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [ -n "$processor" ] || processor=$(uname -m)
 name=$(cd "$work/package" && echo VornixDllFun-*-linux-"$processor".tar.gz)
+# A tarball of another architecture (aarch64) runs under qemu-user, and its
+# hosts are built with that build's compilers.
+run=() cc=cc cmake_target=() pkg_config=pkg-config
+if [ "$processor" != "$(uname -m)" ]; then
+  run=("$root/cmake/qemu-run.sh")
+  cc=$processor-linux-gnu-gcc pkg_config=$processor-linux-gnu-pkg-config
+  cmake_target=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/$processor-linux-gnu.cmake")
+fi
 [ -f "$work/package/$name" ] || fail "no VornixDllFun-<version>-linux-$processor.tar.gz: $(ls "$work/package")"
 tarball=$out/$name
 cp "$work/package/$name" "$tarball"
@@ -59,9 +69,9 @@ hold_to_portable_policy "$work/first/$top" "the tarball"
 mkdir "$work/moved"
 mv "$work/first/$top" "$work/moved/prefix"
 prefix=$work/moved/prefix
-env -u LD_LIBRARY_PATH "$prefix/bin/vornix-info" --version | grep -qx 'vornix-info [0-9.]*' ||
+env -u LD_LIBRARY_PATH "${run[@]}" "$prefix/bin/vornix-info" --version | grep -qx 'vornix-info [0-9.]*' ||
   fail "the tarball's bin/vornix-info --version"
-trace=$(env -u LD_LIBRARY_PATH LD_DEBUG=files "$prefix/bin/vornix-info" list 2>&1 >/dev/null)
+trace=$(env -u LD_LIBRARY_PATH LD_DEBUG=files "${run[@]}" "$prefix/bin/vornix-info" list 2>&1 >/dev/null)
 grep -q "calling init: $prefix/bin/../lib/libVornixDllFun.so.0$" <<<"$trace" ||
   fail "the tarball's vornix-info did not load its own lib/libVornixDllFun.so.0"
 grep -q "calling init: $prefix/bin/../lib/vornix/libiphlpapi.so$" <<<"$trace" ||
@@ -71,11 +81,12 @@ echo "ok: the tarball's vornix-info runs on its own module and providers, moved 
 grep -qx 'prefix=${pcfiledir}/../..' "$prefix/lib/pkgconfig/vornixdllfun.pc" ||
   fail "the tarball's .pc is not relative to its folder"
 cp -r "$root/examples/c" "$work/c"
-PKG_CONFIG_PATH="$prefix/lib/pkgconfig" make -s -C "$work/c" CFLAGS="-O2 -Wall -Wextra -Werror -std=c11"
-env -u LD_LIBRARY_PATH "$work/c/vornix_host" >/dev/null || fail "examples/c against the tarball"
-cmake -S "$root/examples/cmake" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+PKG_CONFIG_PATH="$prefix/lib/pkgconfig" make -s -C "$work/c" CC="$cc" PKG_CONFIG="$pkg_config" \
+  CFLAGS="-O2 -Wall -Wextra -Werror -std=c11"
+env -u LD_LIBRARY_PATH "${run[@]}" "$work/c/vornix_host" >/dev/null || fail "examples/c against the tarball"
+cmake -S "$root/examples/cmake" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" "${cmake_target[@]}" >/dev/null
 cmake --build "$work/cmake" >/dev/null
 grep -q "VornixDllFun_DIR:PATH=$prefix/lib/cmake/VornixDllFun" "$work/cmake/CMakeCache.txt" ||
   fail "find_package did not find the tarball's CMake package"
-env -u LD_LIBRARY_PATH "$work/cmake/vornix_cmake_host" >/dev/null || fail "examples/cmake against the tarball"
+env -u LD_LIBRARY_PATH "${run[@]}" "$work/cmake/vornix_cmake_host" >/dev/null || fail "examples/cmake against the tarball"
 echo "ok: hosts built with pkg-config and find_package against the moved tarball run"

@@ -1,7 +1,10 @@
 #include "arp_trigger.h"
 
+#include <errno.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/ip_icmp.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,12 +21,23 @@ sockaddr_in Endpoint(uint32_t address, uint16_t port) {
   return endpoint;
 }
 
-// Pins fd to the interface that the route check chose (allowed without
-// privileges on a socket not yet bound to a device), to source when given,
-// and connects it to destination.
-bool Aim(int fd, uint32_t destination, uint32_t source, uint32_t ifindex, uint16_t port) {
+// Pins fd to the interface ifindex (allowed without privileges on a socket
+// not yet bound to a device). Kernels before 5.0 and qemu-user know no
+// SO_BINDTOIFINDEX (ENOPROTOOPT); there the interface is named instead.
+bool BindToInterface(int fd, uint32_t ifindex) {
   int index = static_cast<int>(ifindex);
-  if (setsockopt(fd, SOL_SOCKET, SO_BINDTOIFINDEX, &index, sizeof index) != 0) return false;
+  if (setsockopt(fd, SOL_SOCKET, SO_BINDTOIFINDEX, &index, sizeof index) == 0) return true;
+  if (errno != ENOPROTOOPT) return false;
+  char name[IF_NAMESIZE];
+  if (if_indextoname(ifindex, name) == nullptr) return false;
+  return setsockopt(fd, SOL_SOCKET, SO_BINDTODEVICE, name,
+                    static_cast<socklen_t>(strlen(name) + 1)) == 0;
+}
+
+// Pins fd to the interface that the route check chose, to source when
+// given, and connects it to destination.
+bool Aim(int fd, uint32_t destination, uint32_t source, uint32_t ifindex, uint16_t port) {
+  if (!BindToInterface(fd, ifindex)) return false;
   if (source != 0) {
     sockaddr_in local = Endpoint(source, 0);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) return false;
