@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
-#include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 #include <sched.h>
 #include <unistd.h>
@@ -17,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "address_messages.h"
+#include "link_messages.h"
+#include "netlink_socket.h"
 #include "veth_namespaces.h"
 #include "vornix/iphlpapi.h"
 
@@ -89,25 +91,9 @@ void BM_getifaddrs(benchmark::State& state) {
 }
 
 // Sends one dump request and reads the answer to its end, parsing nothing.
-bool ReadDump(mnl_socket* socket, uint16_t type, uint8_t family, bool skip_stats) {
-  alignas(nlmsghdr) char buffer[32768];
-  nlmsghdr* request = mnl_nlmsg_put_header(buffer);
-  request->nlmsg_type = type;
-  request->nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-  // ifinfomsg and ifaddrmsg both start with their family byte.
-  *static_cast<uint8_t*>(mnl_nlmsg_put_extra_header(request, sizeof(ifinfomsg))) = family;
-  if (skip_stats) mnl_attr_put_u32(request, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
-  if (mnl_socket_sendto(socket, request, request->nlmsg_len) < 0) return false;
-  for (int datagram = 0; datagram < 1024; ++datagram) {
-    ssize_t got = mnl_socket_recvfrom(socket, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    int left = static_cast<int>(got);
-    for (auto* m = reinterpret_cast<const nlmsghdr*>(buffer); mnl_nlmsg_ok(m, left);
-         m = mnl_nlmsg_next(m, &left)) {
-      if (m->nlmsg_type == NLMSG_DONE || m->nlmsg_type == NLMSG_ERROR) return true;
-    }
-  }
-  return false;
+bool ReadDump(vornix::rtnl::NetlinkSocket& socket, const nlmsghdr* request) {
+  return vornix::rtnl::Exchange(socket, request,
+                                [](const nlmsghdr*) { return vornix::rtnl::kReadMore; }) == 0;
 }
 
 // What one GetAdaptersInfo call cannot do without: a socket, the link dump
@@ -116,11 +102,11 @@ void BM_KernelDumps(benchmark::State& state) {
   int links = static_cast<int>(state.range(0));
   if (!EnterNamespace(links)) return state.SkipWithError("no netns");
   for (auto _ : state) {
-    mnl_socket* socket = mnl_socket_open(NETLINK_ROUTE);
-    bool ok = socket != nullptr && mnl_socket_bind(socket, 0, MNL_SOCKET_AUTOPID) == 0 &&
-              ReadDump(socket, RTM_GETLINK, AF_UNSPEC, true) &&
-              ReadDump(socket, RTM_GETADDR, AF_INET, false);
-    if (socket != nullptr) mnl_socket_close(socket);
+    vornix::rtnl::NetlinkSocket socket;
+    vornix::rtnl::Request link_dump, address_dump;
+    bool ok = socket.Open(0) == 0 &&
+              ReadDump(socket, vornix::rtnl::PutLinkDump(&link_dump, socket.NextSequence())) &&
+              ReadDump(socket, vornix::rtnl::PutAddressDump(&address_dump, socket.NextSequence()));
     if (!ok) return state.SkipWithError("dump failed");
   }
   state.counters["links"] = links;

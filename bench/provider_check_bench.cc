@@ -1,6 +1,6 @@
 // What the check of a provider's headers adds to loading it, beside the
 // anchor of loading and unloading a small library that nothing holds
-// (libmnl, which the IP Helper provider needs anyway). Only a cold load pays
+// (zlib, which every Debian system has). Only a cold load pays
 // for the check: a resident provider is taken as it is.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -11,8 +11,8 @@ namespace {
 
 void BM_Anchor_DlopenDlclose(benchmark::State& state) {
   for (auto _ : state) {
-    void* library = dlopen("libmnl.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return state.SkipWithError("libmnl.so.0 not found");
+    void* library = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return state.SkipWithError("libz.so.1 not found");
     dlclose(library);
   }
 }

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <libmnl/libmnl.h>
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -22,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "address_messages.h"
+#include "link_messages.h"
+#include "netlink_socket.h"
 #include "netns.h"
 #include "vornix/iphlpapi.h"
 
@@ -63,27 +65,23 @@ SendARPFn Provider() {
 }
 
 // Deletes the calling thread's neighbour entry of address on ifindex.
-bool ForgetNeighbour(mnl_socket* socket, uint32_t ifindex, uint32_t address) {
-  alignas(nlmsghdr) char buffer[8192];
-  nlmsghdr* request = mnl_nlmsg_put_header(buffer);
-  request->nlmsg_type = RTM_DELNEIGH;
-  request->nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
-  auto* entry = static_cast<ndmsg*>(mnl_nlmsg_put_extra_header(request, sizeof(ndmsg)));
+bool ForgetNeighbour(vornix::rtnl::NetlinkSocket* socket, uint32_t ifindex, uint32_t address) {
+  vornix::rtnl::Request buffer;
+  nlmsghdr* request =
+      vornix::rtnl::PutRequestHeader(&buffer, RTM_DELNEIGH, NLM_F_ACK, socket->NextSequence());
+  auto* entry = static_cast<ndmsg*>(vornix::rtnl::PutFixedHeader(request, sizeof(ndmsg)));
   entry->ndm_family = AF_INET;
   entry->ndm_ifindex = static_cast<int>(ifindex);
-  mnl_attr_put_u32(request, NDA_DST, address);
-  if (mnl_socket_sendto(socket, request, request->nlmsg_len) < 0) return false;
-  ssize_t got = mnl_socket_recvfrom(socket, buffer, sizeof buffer);
-  if (got <= 0) return false;
-  errno = 0;
-  int status = mnl_cb_run(buffer, static_cast<size_t>(got), 0, 0, nullptr, nullptr);
-  return status != MNL_CB_ERROR || errno == ENOENT;  // no entry to forget: as good
+  vornix::rtnl::PutU32Attribute(request, NDA_DST, address);
+  int error = vornix::rtnl::Exchange(*socket, request,
+                                     [](const nlmsghdr*) { return vornix::rtnl::kReadMore; });
+  return error == 0 || error == ENOENT;  // no entry to forget: as good
 }
 
 // What a fresh resolution needs of one near namespace, opened inside it.
 struct Near {
   int netns = -1;
-  mnl_socket* netlink = nullptr;
+  std::unique_ptr<vornix::rtnl::NetlinkSocket> netlink;
   uint32_t ifindex = 0;
 };
 
@@ -91,14 +89,13 @@ bool OpenNear(Setting setting, Near* near) {
   std::string path = "/run/netns/" + ThePairs()[setting].near->name();
   near->netns = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (near->netns < 0 || setns(near->netns, CLONE_NEWNET) != 0) return false;
-  near->netlink = mnl_socket_open(NETLINK_ROUTE);
+  near->netlink = std::make_unique<vornix::rtnl::NetlinkSocket>();
   near->ifindex = if_nametoindex("barp0");
-  return near->netlink != nullptr && near->ifindex != 0 &&
-         mnl_socket_bind(near->netlink, 0, MNL_SOCKET_AUTOPID) == 0;
+  return near->netlink->Open(0) == 0 && near->ifindex != 0;
 }
 
 void CloseNear(Near* near) {
-  if (near->netlink != nullptr) mnl_socket_close(near->netlink);
+  near->netlink.reset();
   if (near->netns >= 0) close(near->netns);
 }
 
@@ -108,7 +105,7 @@ const uint32_t kPeer = inet_addr("10.63.0.2");
 // timed): its time in seconds, or a negative value when it failed.
 double TimeFreshResolution(SendARPFn send_arp, const Near& near) {
   if (setns(near.netns, CLONE_NEWNET) != 0) return -1;
-  if (!ForgetNeighbour(near.netlink, near.ifindex, kPeer)) return -1;
+  if (!ForgetNeighbour(near.netlink.get(), near.ifindex, kPeer)) return -1;
   uint8_t mac[8];
   uint32_t length = sizeof mac;
   auto start = Clock::now();

@@ -32,8 +32,7 @@ inline std::vector<char> TextOf(const uint8_t* data, size_t size) {
 
 // A netlink target's input: two 32-bit query keys (which interface or
 // address the parser looks for), then the received datagram. Inputs too
-// short for the keys, or that libmnl cannot walk safely, give an empty
-// datagram.
+// short for the keys give an empty datagram.
 struct NetlinkInput {
   uint32_t first_key = 0;
   uint32_t second_key = 0;

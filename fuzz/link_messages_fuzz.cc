@@ -1,7 +1,6 @@
 // The link parsers of both halves of the IP Helper provider on any bytes:
 // the adapter listing's dump reader and SendARP's link reply reader. The
 // first key is the interface SendARP asks about.
-#include <libmnl/libmnl.h>
 
 #include <cstring>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "arp_interface_messages.h"
 #include "fuzz_input.h"
 #include "link_messages.h"
+#include "netlink_message.h"
 
 namespace {
 
@@ -33,12 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t>& bytes = input.datagram;
   std::vector<vornix::rtnl::LinkRecord> links;
   int status = vornix::rtnl::ParseLinkDatagram(bytes.data(), bytes.size(), 0, 0, &links);
-  Require(status >= MNL_CB_ERROR && status <= MNL_CB_OK, "a libmnl status");
+  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore,
+          "a reader's status");
   CheckRecords(links);
-  std::vector<vornix::rtnl::LinkRecord> headers;
-  vornix::rtnl::ParseLinkHeaders(bytes.data(), bytes.size(), 0, 0, &headers);
-  Require(headers.size() == links.size(), "headers alone find the same links");
-  CheckRecords(headers);
 
   vornix::rtnl::LinkRecord reply;
   vornix::arp::ReadLinkReply(bytes.data(), bytes.size(), 0, 0, input.first_key, &reply);

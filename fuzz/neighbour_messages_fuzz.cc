@@ -1,12 +1,12 @@
 // SendARP's neighbour readers on any bytes: the reply to a neighbour query
 // and a datagram of neighbour-group notifications. The keys are the watched
 // interface and destination (network order).
-#include <libmnl/libmnl.h>
 
 #include <vector>
 
 #include "fuzz_input.h"
 #include "neighbour_messages.h"
+#include "netlink_message.h"
 
 namespace {
 
@@ -35,12 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t>& bytes = input.datagram;
   vornix::arp::NeighbourWatch reply = WatchOf(input);
   int status = vornix::arp::ReadNeighbourReply(bytes.data(), bytes.size(), 0, 0, &reply);
-  Require(status >= MNL_CB_ERROR && status <= MNL_CB_OK, "a libmnl status");
+  Require(status >= vornix::rtnl::kReadFailed && status <= vornix::rtnl::kReadMore,
+          "a reader's status");
   CheckWatch(reply, input);
 
   vornix::arp::NeighbourWatch events = WatchOf(input);
   status = vornix::arp::ReadNeighbourEvents(bytes.data(), bytes.size(), &events);
-  Require(status == MNL_CB_OK || status == MNL_CB_STOP, "events never fail");
+  Require(status == vornix::rtnl::kReadMore || status == vornix::rtnl::kReadDone,
+          "events never fail");
   CheckWatch(events, input);
   return 0;
 }

@@ -23,7 +23,8 @@
  * Threads: every function may be called from several threads at once. A
  * failure may show a modal message (a dialog, or on Linux without DISPLAY or
  * WAYLAND_DISPLAY a line on stderr) and blocks the calling thread until it
- * is dismissed. On Linux a call needs about 40 KiB of stack.
+ * is dismissed. On Linux a call needs at most about 15 KiB of stack (x86-64;
+ * held under 32 KiB by the tests, a fresh ARP resolution included).
  */
 #ifndef VORNIX_DLL_FUN_H_
 #define VORNIX_DLL_FUN_H_

@@ -21,7 +21,7 @@ for part in "$@"; do
   esac
 done
 
-tool_packages=(cmake ninja-build g++ pkg-config libmnl-dev libudev-dev)
+tool_packages=(cmake ninja-build g++ pkg-config)
 linux_packages=(clang libclang-rt-14-dev libgtest-dev libgmock-dev googletest libbenchmark-dev iproute2
                 clang-format xfsprogs python3 procps e2fsprogs util-linux dpkg-dev make
                 python3-pytest mono-mcs nftables
@@ -32,11 +32,10 @@ windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine6
                   xdotool imagemagick fontconfig fonts-wqy-microhei locales python3 mandoc)
 # The cross compilers, qemu-user to run what they build, with the target's
 # loader and run-time libraries as multiarch :arm64 packages, GoogleTest's
-# sources (built for the target), the target's libraries that the build
-# links, its pkg-config (the Debian cross build), and debootstrap (an older
-# arm64 system's files for the tarball).
+# sources (built for the target), its pkg-config (the Debian cross build),
+# and debootstrap (an older arm64 system's files for the tarball).
 aarch64_packages=(g++-aarch64-linux-gnu qemu-user-static libc6:arm64 libgcc-s1:arm64 libstdc++6:arm64
-                  googletest iproute2 cmake ninja-build pkg-config pkg-config:arm64 libmnl-dev:arm64 libudev-dev:arm64
+                  googletest iproute2 cmake ninja-build pkg-config pkg-config:arm64
                   debootstrap)
 coverage_packages=(gcovr)
 

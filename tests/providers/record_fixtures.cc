@@ -15,7 +15,6 @@
 #include <linux/rtnetlink.h>
 #include <net/if.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +26,7 @@
 #include "fixture_links.h"
 #include "neighbour_messages.h"
 #include "neighbour_settings.h"
+#include "netlink_message.h"
 #include "netlink_socket.h"
 #include "netns.h"
 #include "route_messages.h"
@@ -68,21 +68,28 @@ template <typename Read>
 void Record(Output& out, NetlinkSocket& socket, const nlmsghdr* request, const std::string& name,
             const std::string& about, Read read) {
   std::string lines;
-  int error =
-      Exchange(socket, request, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
-        lines += Hex(buf, length) + "\n";
-        return read(buf, length, seq, port);
-      });
+  int error = socket.Send(request);
+  for (int status = kReadMore; error == 0 && status == kReadMore;) {
+    ssize_t got = ReceiveForExchange(socket);
+    if (got < 0) {
+      error = static_cast<int>(-got);
+      break;
+    }
+    lines += Hex(socket.ReceiveBuffer(), static_cast<size_t>(got)) + "\n";
+    status =
+        read(socket.ReceiveBuffer(), static_cast<size_t>(got), request->nlmsg_seq, socket.port());
+    if (status == kReadFailed) error = errno;
+  }
   std::printf("%-28s %s\n", name.c_str(), error == 0 ? "ok" : std::strerror(error));
   Save(out, name, about, request->nlmsg_seq, socket.port(), lines);
 }
 
 void RecordRoute(Output& out, NetlinkSocket& socket, const char* name, const char* about,
                  const char* destination, const char* source, uint32_t ifindex) {
-  char request[kRequestBytes];
+  Request request;
   Route route;
   Record(out, socket,
-         PutRouteQuery(request, socket.NextSequence(), inet_addr(destination),
+         PutRouteQuery(&request, socket.NextSequence(), inet_addr(destination),
                        source != nullptr ? inet_addr(source) : 0, ifindex),
          name, about, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadRouteReply(buf, length, seq, port, &route);
@@ -91,10 +98,11 @@ void RecordRoute(Output& out, NetlinkSocket& socket, const char* name, const cha
 
 void RecordNeighbour(Output& out, NetlinkSocket& socket, const char* name, const char* about,
                      uint32_t ifindex, const char* destination) {
-  char request[kRequestBytes];
+  Request request;
   NeighbourWatch watch{ifindex, inet_addr(destination), {}};
-  Record(out, socket, PutNeighbourQuery(request, socket.NextSequence(), ifindex, watch.destination),
-         name, about, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
+  Record(out, socket,
+         PutNeighbourQuery(&request, socket.NextSequence(), ifindex, watch.destination), name,
+         about, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadNeighbourReply(buf, length, seq, port, &watch);
          });
 }
@@ -106,12 +114,12 @@ void RecordEvents(Output& out, NetlinkSocket& events, const char* name, const ch
   NeighbourWatch watch{ifindex, inet_addr(destination), {}};
   TriggerResolution(watch.destination, 0, ifindex);
   std::string lines;
-  alignas(nlmsghdr) char buf[kReceiveBufferSize];
+  uint8_t* buf = events.ReceiveBuffer();
   for (int i = 0; i < 20; ++i) {
-    ssize_t got = events.Receive(buf, sizeof buf, Clock::now() + std::chrono::seconds(5));
+    ssize_t got = events.Receive(buf, kReceiveBufferSize, MonotonicNow() + 5000000000u);
     if (got <= 0) break;
     lines += Hex(buf, static_cast<size_t>(got)) + "\n";
-    if (ReadNeighbourEvents(buf, static_cast<size_t>(got), &watch) == MNL_CB_STOP) break;
+    if (ReadNeighbourEvents(buf, static_cast<size_t>(got), &watch) == kReadDone) break;
   }
   std::printf("%-28s state 0x%x\n", name, watch.entry.state);
   Save(out, name, about, 0, 0, lines);
@@ -119,7 +127,7 @@ void RecordEvents(Output& out, NetlinkSocket& events, const char* name, const ch
 
 void RecordInside(Output& out) {
   NetlinkSocket events, requests;
-  if (!events.Open(RTNLGRP_NEIGH) || !requests.Open(0)) {
+  if (events.Open(RTNLGRP_NEIGH) != 0 || requests.Open(0) != 0) {
     out.ok = false;
     return;
   }
@@ -144,22 +152,22 @@ void RecordInside(Output& out) {
                "10.77.0.9");
   RecordNeighbour(out, requests, "neighbour_failed", "entry of 10.77.0.9 after failing", veth,
                   "10.77.0.9");
-  char request[kRequestBytes];
+  Request request;
   ProbeSettingsSearch search;
   search.ifindex = veth;
-  Record(out, requests, PutNeighbourTableDump(request, requests.NextSequence()), "neighbour_tables",
-         "IPv4 neighbour tables; arp0 has mcast_solicit 5, retrans_time_ms 200",
+  Record(out, requests, PutNeighbourTableDump(&request, requests.NextSequence()),
+         "neighbour_tables", "IPv4 neighbour tables; arp0 has mcast_solicit 5, retrans_time_ms 200",
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadNeighbourTableDump(buf, length, seq, port, &search);
          });
   AddressOwner owner{inet_addr("10.77.0.1"), 0};
-  Record(out, requests, PutAddressDump(request, requests.NextSequence()), "addresses",
+  Record(out, requests, PutAddressDump(&request, requests.NextSequence()), "addresses",
          "IPv4 addresses: lo 127.0.0.1, arp0 10.77.0.1/24",
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadAddressDump(buf, length, seq, port, &owner);
          });
   LinkRecord link;
-  Record(out, requests, PutLinkQuery(request, requests.NextSequence(), veth), "link",
+  Record(out, requests, PutLinkQuery(&request, requests.NextSequence(), veth), "link",
          "link record of arp0, MAC 02:00:00:00:01:01",
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ReadLinkReply(buf, length, seq, port, veth, &link);
@@ -169,19 +177,19 @@ void RecordInside(Output& out) {
 
 void RecordAdapterDumps(Output& out) {
   NetlinkSocket socket;
-  if (!socket.Open(0)) {
+  if (socket.Open(0) != 0) {
     out.ok = false;
     return;
   }
   std::vector<LinkRecord> links;
   std::vector<AddressRecord> addresses;
-  alignas(nlmsghdr) char request[kRequestBytes];
-  Record(out, socket, PutLinkDump(request, socket.NextSequence()), "adapter_links",
+  Request request;
+  Record(out, socket, PutLinkDump(&request, socket.NextSequence()), "adapter_links",
          "link dump of the namespace of fixture_links.h",
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ParseLinkDatagram(buf, length, seq, port, &links);
          });
-  Record(out, socket, PutAddressDump(request, socket.NextSequence()), "adapter_addresses",
+  Record(out, socket, PutAddressDump(&request, socket.NextSequence()), "adapter_addresses",
          "address dump of the namespace of fixture_links.h",
          [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
            return ParseAddressDatagram(buf, length, seq, port, &addresses);

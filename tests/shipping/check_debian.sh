@@ -81,8 +81,10 @@ readelf -d "$work/unpacked/usr/lib/$multiarch/libVornixDllFun.so.0.1.0" |
 rm -rf "$work/unpacked"
 echo "ok: no run path into the system's folders"
 depends=$(dpkg-deb -f "$(echo "$work"/libvornixdllfun0_*.deb)" Depends)
+# The providers link no system library but libc: libudev is loaded at call
+# time when the system has it.
 for library in libmnl0 libudev1; do
-  grep -q "$library" <<<"$depends" || fail "libvornixdllfun0 does not depend on $library: $depends"
+  ! grep -q "$library" <<<"$depends" || fail "libvornixdllfun0 depends on $library: $depends"
 done
 
 debs=()

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-struct mnl_socket;
+#include "netlink_socket.h"
 
 namespace vornix::test {
 
@@ -13,9 +13,6 @@ class AddressEditor {
  public:
   // A socket in the calling thread's namespace.
   AddressEditor();
-  ~AddressEditor();
-  AddressEditor(const AddressEditor&) = delete;
-  AddressEditor& operator=(const AddressEditor&) = delete;
 
   // Adds (or removes) address ("10.0.0.1") with prefix_length on the link
   // ifindex, and waits for the kernel's acknowledgement. Returns success.
@@ -25,8 +22,8 @@ class AddressEditor {
  private:
   bool Change(uint16_t type, uint16_t flags, uint32_t ifindex, const std::string& address,
               int prefix_length);
-  mnl_socket* socket_ = nullptr;
-  uint32_t sequence_ = 0;
+  rtnl::NetlinkSocket socket_;
+  bool open_ = false;
 };
 
 }  // namespace vornix::test

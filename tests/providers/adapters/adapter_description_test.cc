@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -99,6 +100,27 @@ const DescriptionCase kCases[] = {
        return link;
      },
      VORNIX_IF_TYPE_ETHERNET, "enp2s0"},
+    {"a device the database does not know, with its driver bound: the driver's name",
+     [](NetSysfsFixture& sys) {
+       std::string device =
+           sys.AddDevice("pci0000:00/0000:04:00.0", "pci",
+                         {{"modalias", "pci:v000010ECd00008168sv00001043sd00008677bc02sc00i00\n"}});
+       ::vornix::testing::FileTree::MakeDirectories(std::string(sys.sysfs()) +
+                                                    "/bus/pci/drivers/r8169");
+       ::vornix::testing::FileTree::Link(device + "/driver",
+                                         std::string(sys.sysfs()) + "/bus/pci/drivers/r8169");
+       rtnl::LinkRecord link = UpEthernetLink(8, "enp4s0");
+       sys.AddLink("pci0000:00/0000:04:00.0", link);
+       return link;
+     },
+     VORNIX_IF_TYPE_ETHERNET, "r8169"},
+    {"a software link (a kind in the dump): its kind, though sysfs shows a driver of that name",
+     [](NetSysfsFixture&) {
+       rtnl::LinkRecord link = UpEthernetLink(10, "br0");
+       std::strcpy(link.kind, "bridge");
+       return link;
+     },
+     VORNIX_IF_TYPE_ETHERNET, "bridge"},
     {"sysfs shows another device of that name (another namespace's): not read",
      [](NetSysfsFixture& sys) {
        sys.AddDevice("pci0000:00/0000:03:00.0", "pci",
@@ -121,7 +143,6 @@ TEST(AdapterDescriptionTest, HardwareLinksAreDescribedFromSysfsAndTheDatabase) {
     AdapterFacts facts = DescribeAdapter(link, &sources);
     EXPECT_EQ(facts.type, c.type);
     EXPECT_EQ(facts.description, c.description);
-    CloseDescriptionSources(&sources);
   }
 }
 

@@ -42,7 +42,6 @@ TEST(AdapterTableTest, OnlyAnUnchangedLinkKeepsItsDescription) {
   ASSERT_EQ(second->facts.size(), 2u);
   EXPECT_EQ(second->facts[0].description, "Virtio network device");
   EXPECT_EQ(second->facts[1].description, "eth1");
-  CloseDescriptionSources(&sources);
 }
 
 }  // namespace

@@ -114,7 +114,6 @@ TEST(HardwareDatabaseTest, TheProviderDescribesADeviceByItsModelInTheSystemsData
       DescriptionSources sources;  // the provider's own lookup
       sources.sysfs = sys.sysfs();
       EXPECT_EQ(DescribeAdapter(link, &sources).description, c.description);
-      CloseDescriptionSources(&sources);
     }
   });
   EXPECT_TRUE(bound) << "no hardware database file of the system to bind over";

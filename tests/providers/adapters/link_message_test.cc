@@ -2,7 +2,6 @@
 // reader must survive: attributes that claim more bytes than there are, and
 // texts without their terminator or longer than their field.
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 #include <net/if_arp.h>
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "link_messages.h"
+#include "netlink_message.h"
 
 namespace vornix::test {
 namespace {
@@ -20,15 +20,14 @@ using rtnl::LinkRecord;
 class LinkMessage : public ::testing::Test {
  protected:
   void SetUp() override {
-    message_ = mnl_nlmsg_put_header(bytes_);
-    message_->nlmsg_type = RTM_NEWLINK;
-    auto* header = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message_, sizeof(ifinfomsg)));
+    message_ = rtnl::PutRequestHeader(&request_, RTM_NEWLINK, 0, 0);
+    auto* header = static_cast<ifinfomsg*>(rtnl::PutFixedHeader(message_, sizeof(ifinfomsg)));
     header->ifi_index = 7;
     header->ifi_type = ARPHRD_ETHER;
   }
   nlattr* Put(uint16_t type, const void* payload, size_t length) {
-    auto* attribute = static_cast<nlattr*>(mnl_nlmsg_get_payload_tail(message_));
-    mnl_attr_put(message_, type, length, payload);
+    auto* attribute = reinterpret_cast<nlattr*>(request_.bytes + NLMSG_ALIGN(message_->nlmsg_len));
+    rtnl::PutAttribute(message_, type, payload, length);
     return attribute;
   }
   LinkRecord Read() const {
@@ -37,7 +36,7 @@ class LinkMessage : public ::testing::Test {
     return link;
   }
 
-  alignas(nlmsghdr) char bytes_[512] = {};
+  rtnl::Request request_;
   nlmsghdr* message_ = nullptr;
 };
 
@@ -70,7 +69,7 @@ TEST_F(LinkMessage, OtherMessagesAreNotLinks) {
   LinkRecord link;
   EXPECT_FALSE(rtnl::ReadLinkMessage(message_, true, &link));
   message_->nlmsg_type = RTM_NEWLINK;
-  message_->nlmsg_len = mnl_nlmsg_size(sizeof(ifinfomsg)) - 1;  // header cut
+  message_->nlmsg_len = NLMSG_LENGTH(sizeof(ifinfomsg)) - 1;  // header cut
   EXPECT_FALSE(rtnl::ReadLinkMessage(message_, true, &link));
 }
 

@@ -1,7 +1,6 @@
 // The live copy of links and addresses, fed through its socket seam
 // (replay_socket.h).
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
@@ -17,6 +16,7 @@
 #include "address_messages.h"
 #include "link_messages.h"
 #include "live_snapshot.h"
+#include "netlink_message.h"
 #include "recording.h"
 #include "replay_socket.h"
 
@@ -62,20 +62,65 @@ class LiveCopy : public ::testing::Test {
 TEST_F(LiveCopy, ADumpThatStaysInterruptedIsTakenAsItIs) {
   kernel_.interrupted = true;
   LiveSnapshot copy = MakeCopy();
-  ASSERT_TRUE(copy.Refresh());
+  ASSERT_EQ(copy.Refresh(), 0);
   EXPECT_TRUE(HasLink(copy.state(), kVfive));
   EXPECT_EQ(AddressesOf(copy.state(), kVfive), 5u);
   EXPECT_EQ(kernel_.sockets, 1);
   EXPECT_EQ(kernel_.requests, (std::vector<uint16_t>{RTM_GETLINK, RTM_GETADDR}));
 }
 
+// What a fresh copy's one fill (the per-call path is one) does with
+// replies that are not its own, and with notifications lost under a dump.
+struct FirstFillCase {
+  const char* name;
+  bool foreign_replies = false;  // another port's answer, and ours of an earlier sequence
+  bool lost_during_dump = false;
+  std::vector<uint16_t> requests;
+};
+
+void PrintTo(const FirstFillCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FirstFillTest : public LiveCopy, public ::testing::WithParamInterface<FirstFillCase> {};
+
+TEST_P(FirstFillTest, ListsEveryLinkOnce) {
+  const FirstFillCase& c = GetParam();
+  kernel_.foreign_replies = c.foreign_replies;
+  kernel_.lose_during_dump = c.lost_during_dump;
+  LiveSnapshot copy = MakeCopy();
+  ASSERT_EQ(copy.Refresh(), 0);
+  ReplayedKernel plain;
+  LiveSnapshot reference([&plain] { return std::make_unique<ReplaySocket>(&plain); });
+  ASSERT_EQ(reference.Refresh(), 0);
+  EXPECT_EQ(copy.state().links.size(), reference.state().links.size());
+  EXPECT_EQ(copy.state().addresses.size(), reference.state().addresses.size());
+  EXPECT_EQ(AddressesOf(copy.state(), kVfive), 5u);
+  EXPECT_EQ(kernel_.sockets, 1);
+  EXPECT_EQ(kernel_.requests, c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstFillTest,
+    ::testing::Values(
+        // Taken for notifications: each link applied over itself, and the
+        // addresses, marked stale, dumped once more.
+        FirstFillCase{.name = "RepliesOfAnotherPortAndAnEarlierSequence",
+                      .foreign_replies = true,
+                      .requests = {RTM_GETLINK, RTM_GETADDR, RTM_GETADDR}},
+        // One resync on the same socket, not a fresh start.
+        FirstFillCase{.name = "NotificationsLostUnderTheLinkDump",
+                      .lost_during_dump = true,
+                      .requests = {RTM_GETLINK, RTM_GETADDR, RTM_GETLINK, RTM_GETADDR}}),
+    [](const ::testing::TestParamInfo<FirstFillCase>& param) { return param.param.name; });
+
 struct NotificationCase {
   const char* name;
   std::vector<Datagram> notifications;
-  bool lost = false;           // ENOBUFS before them
-  bool starts_afresh = false;  // a new socket and both dumps again
-  bool readdresses = false;    // the addresses dumped again
-  bool keeps_vfive = true;     // the link and its five addresses
+  bool lost = false;         // ENOBUFS before them
+  bool resyncs = false;      // both dumps again, on the same socket
+  bool readdresses = false;  // the addresses dumped again
+  bool keeps_vfive = true;   // the link and its five addresses
 };
 
 void PrintTo(const NotificationCase& c, std::ostream* out) {
@@ -87,14 +132,14 @@ class NotificationTest : public LiveCopy, public ::testing::WithParamInterface<N
 TEST_P(NotificationTest, IsAppliedOrStartsAfresh) {
   const NotificationCase& c = GetParam();
   LiveSnapshot copy = MakeCopy();
-  ASSERT_TRUE(copy.Refresh());
+  ASSERT_EQ(copy.Refresh(), 0);
   kernel_.requests.clear();
   kernel_.lose_notifications = c.lost;
   for (const Datagram& datagram : c.notifications) kernel_.notifications.push_back(datagram);
-  ASSERT_TRUE(copy.Refresh());
-  EXPECT_EQ(kernel_.sockets, c.starts_afresh ? 2 : 1);
+  ASSERT_EQ(copy.Refresh(), 0);
+  EXPECT_EQ(kernel_.sockets, 1);
   std::vector<uint16_t> expected;
-  if (c.starts_afresh) expected = {RTM_GETLINK, RTM_GETADDR};
+  if (c.resyncs) expected = {RTM_GETLINK, RTM_GETADDR};
   if (c.readdresses) expected = {RTM_GETADDR};
   EXPECT_EQ(kernel_.requests, expected);
   EXPECT_EQ(HasLink(copy.state(), kVfive), c.keeps_vfive);
@@ -119,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         NotificationCase{
             .name = "DoesNotParse",
             .notifications = {Notification(RTM_NEWLINK, AF_UNSPEC, kVfive, NLMSG_LENGTH(4))},
-            .starts_afresh = true},
+            .resyncs = true},
         NotificationCase{
-            .name = "NotificationsLost", .notifications = {}, .lost = true, .starts_afresh = true}),
+            .name = "NotificationsLost", .notifications = {}, .lost = true, .resyncs = true}),
     [](const ::testing::TestParamInfo<NotificationCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The message parsers and the list layout, on netlink dumps recorded from
 // the namespace in fixture_links.h (see record_fixtures.cc).
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +17,7 @@
 #include "adapter_records.h"
 #include "ip_json.h"
 #include "link_messages.h"
+#include "netlink_message.h"
 #include "netlink_socket.h"
 #include "recording.h"
 #include "sysfs_link.h"
@@ -58,12 +59,13 @@ class RecordedDump : public ::testing::Test {
     bool ok = false;
     ip_ = ParseIpAddrJson(ReadFixture("adapter_ip_addr.json"), &ok);
     ASSERT_TRUE(ok && !links_.bytes.empty() && !addresses_.bytes.empty()) << "fixture missing";
-    ASSERT_EQ(Parse(links_, ParseLinkDatagram, &snapshot_.links), MNL_CB_STOP);
-    ASSERT_EQ(Parse(addresses_, ParseAddressDatagram, &snapshot_.addresses), MNL_CB_STOP);
+    ASSERT_EQ(Parse(links_, ParseLinkDatagram, &snapshot_.links), rtnl::kReadDone);
+    ASSERT_EQ(Parse(addresses_, ParseAddressDatagram, &snapshot_.addresses), rtnl::kReadDone);
   }
 
   // The dump is a run of whole datagrams: one parser call reads it all.
-  static int Parse(Dump& dump, DumpParser parse, void* records) {
+  using DatagramReader = int (*)(const void*, size_t, uint32_t, uint32_t, void*);
+  static int Parse(Dump& dump, DatagramReader parse, void* records) {
     return parse(dump.bytes.data(), dump.bytes.size(), dump.seq, dump.portid, records);
   }
 
@@ -142,6 +144,31 @@ TEST_F(RecordedDump, ListHoldsTheUpLinksWithEveryAddress) {
   for (const SeenAdapter& adapter : seen) EXPECT_EQ(adapter.combo_index, adapter.index);
 }
 
+// Each prefix length's mask, the ends included: a /0 address's mask is
+// 0.0.0.0 (a shift by 32 would give anything), a /32's all ones.
+TEST_F(RecordedDump, EveryPrefixLengthGivesItsMask) {
+  struct Case {
+    uint8_t prefix_length;
+    const char* mask;
+  } cases[] = {{0, "0.0.0.0"},        {1, "128.0.0.0"},        {8, "255.0.0.0"},
+               {23, "255.255.254.0"}, {31, "255.255.255.254"}, {32, "255.255.255.255"}};
+  for (const Case& c : cases) {
+    NetworkSnapshot one;
+    one.links = {*Link("vfive")};
+    AddressRecord address;
+    address.index = one.links[0].index;
+    const uint8_t octets[4] = {10, 1, 2, 3};
+    std::memcpy(address.address, octets, sizeof octets);
+    address.prefix_length = c.prefix_length;
+    one.addresses = {address};
+    std::vector<SeenAdapter> seen = WriteAndWalk(one);
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].addresses.size(), 1u);
+    EXPECT_EQ(seen[0].addresses[0].first, "10.1.2.3");
+    EXPECT_EQ(seen[0].addresses[0].second, c.mask) << int{c.prefix_length};
+  }
+}
+
 TEST_F(RecordedDump, ListIsInIndexOrderWhateverTheDumpOrder) {
   NetworkSnapshot shuffled = snapshot_;
   std::reverse(shuffled.links.begin(), shuffled.links.end());
@@ -154,48 +181,38 @@ TEST_F(RecordedDump, SizeCountsEveryAddressBeyondEachFirst) {
             4 * sizeof(IP_ADAPTER_INFO) + 4 * sizeof(IP_ADDR_STRING));
 }
 
-TEST_F(RecordedDump, HeadersAloneGiveTheSameSize) {
-  NetworkSnapshot headers_only;
-  ASSERT_EQ(Parse(links_, ParseLinkHeaders, &headers_only.links), MNL_CB_STOP);
-  headers_only.addresses = snapshot_.addresses;
-  EXPECT_EQ(AdapterListBytes(PlanAdapters(headers_only)),
-            AdapterListBytes(PlanAdapters(snapshot_)));
-  EXPECT_STREQ(headers_only.links[0].name, "");
-}
-
 TEST_F(RecordedDump, AnswersToOtherRequestsAreRefused) {
   std::vector<LinkRecord> links;
   Dump other_seq = links_;
   other_seq.seq += 1;
-  EXPECT_EQ(Parse(other_seq, ParseLinkDatagram, &links), MNL_CB_ERROR);
+  EXPECT_EQ(Parse(other_seq, ParseLinkDatagram, &links), rtnl::kReadFailed);
   EXPECT_EQ(errno, EPROTO);
   Dump other_port = links_;
   other_port.portid += 1;
-  EXPECT_EQ(Parse(other_port, ParseLinkDatagram, &links), MNL_CB_ERROR);
+  EXPECT_EQ(Parse(other_port, ParseLinkDatagram, &links), rtnl::kReadFailed);
   EXPECT_EQ(errno, ESRCH);
 }
 
+// The kernel's error ends the dump with its code; a value that is no
+// negated errno (the most negative int, which cannot be negated, or a
+// positive one) with EPROTO.
 TEST_F(RecordedDump, KernelErrorEndsTheDumpWithItsCode) {
-  alignas(nlmsghdr) char bytes[64] = {};
-  nlmsghdr* message = mnl_nlmsg_put_header(bytes);
-  message->nlmsg_type = NLMSG_ERROR;
-  message->nlmsg_seq = links_.seq;
-  message->nlmsg_pid = links_.portid;
-  auto* error = static_cast<nlmsgerr*>(mnl_nlmsg_put_extra_header(message, sizeof(nlmsgerr)));
-  error->error = -EPERM;
-  Dump dump{std::string(bytes, message->nlmsg_len), links_.seq, links_.portid};
-  std::vector<AddressRecord> addresses;
-  EXPECT_EQ(Parse(dump, ParseAddressDatagram, &addresses), MNL_CB_ERROR);
-  EXPECT_EQ(errno, EPERM);
-}
-
-TEST_F(RecordedDump, InterruptedDumpIsNoticed) {
-  EXPECT_FALSE(DumpInterrupted(links_.bytes.data(), links_.bytes.size()));
-  std::string flagged = links_.bytes;
-  auto* first = reinterpret_cast<nlmsghdr*>(flagged.data());
-  auto* second = reinterpret_cast<nlmsghdr*>(flagged.data() + NLMSG_ALIGN(first->nlmsg_len));
-  second->nlmsg_flags |= NLM_F_DUMP_INTR;
-  EXPECT_TRUE(DumpInterrupted(flagged.data(), flagged.size()));
+  struct Case {
+    int sent;
+    int error;
+  } cases[] = {{-EPERM, EPERM}, {-4095, 4095}, {INT32_MIN, EPROTO}, {-4096, EPROTO}, {5, EPROTO}};
+  for (const Case& c : cases) {
+    Request request;
+    nlmsghdr* message = PutRequestHeader(&request, NLMSG_ERROR, 0, links_.seq);
+    message->nlmsg_pid = links_.portid;
+    static_cast<nlmsgerr*>(PutFixedHeader(message, sizeof(nlmsgerr)))->error = c.sent;
+    Dump dump{std::string(reinterpret_cast<char*>(request.bytes), message->nlmsg_len), links_.seq,
+              links_.portid};
+    std::vector<AddressRecord> addresses;
+    errno = 0;
+    EXPECT_EQ(Parse(dump, ParseAddressDatagram, &addresses), rtnl::kReadFailed) << c.sent;
+    EXPECT_EQ(errno, c.error) << c.sent;
+  }
 }
 
 TEST_F(RecordedDump, CutDatagramStopsAtTheLastWholeMessage) {
@@ -204,12 +221,14 @@ TEST_F(RecordedDump, CutDatagramStopsAtTheLastWholeMessage) {
     size_t links;
   };
   // Through the middle of the first link, of a later one, and of the final
-  // NLMSG_DONE: whole messages are read, the cut one is not, and without the
-  // DONE the dump is not over.
+  // NLMSG_DONE: whole messages are read, the cut one is not, and the
+  // datagram is refused as no kernel sends it (EBADMSG).
   for (Cut cut : {Cut{10, 0}, Cut{links_.bytes.size() / 2, 3}, Cut{links_.bytes.size() - 1, 6}}) {
     Dump dump{links_.bytes.substr(0, cut.bytes), links_.seq, links_.portid};
     std::vector<LinkRecord> links;
-    EXPECT_EQ(Parse(dump, ParseLinkDatagram, &links), MNL_CB_OK) << cut.bytes;
+    errno = 0;
+    EXPECT_EQ(Parse(dump, ParseLinkDatagram, &links), rtnl::kReadFailed) << cut.bytes;
+    EXPECT_EQ(errno, EBADMSG) << cut.bytes;
     EXPECT_EQ(links.size(), cut.links) << cut.bytes;
   }
 }

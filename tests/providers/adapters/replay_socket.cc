@@ -20,29 +20,46 @@ ssize_t Take(std::deque<Datagram>* queue, void* buf, size_t size) {
   return static_cast<ssize_t>(length);
 }
 
+// The recorded dump as the answer to port's request of seq, whole.
+void Answer(const Recording& dump, uint32_t seq, uint32_t port, bool interrupted,
+            std::deque<Datagram>* replies) {
+  for (Datagram datagram : dump.datagrams) {
+    auto* message = reinterpret_cast<nlmsghdr*>(datagram.data());
+    unsigned left = static_cast<unsigned>(datagram.size());
+    for (; NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
+      message->nlmsg_seq = seq;
+      message->nlmsg_pid = port;
+      if (interrupted) message->nlmsg_flags |= NLM_F_DUMP_INTR;
+    }
+    replies->push_back(std::move(datagram));
+  }
+}
+
 }  // namespace
 
 ReplaySocket::ReplaySocket(ReplayedKernel* kernel) : kernel_(kernel) {
   ++kernel_->sockets;
 }
 
-bool ReplaySocket::Send(const nlmsghdr* request) {
+int ReplaySocket::Send(const nlmsghdr* request) {
   kernel_->requests.push_back(request->nlmsg_type);
   const Recording& dump = request->nlmsg_type == RTM_GETLINK ? kernel_->links : kernel_->addresses;
-  for (Datagram datagram : dump.datagrams) {
-    auto* message = reinterpret_cast<nlmsghdr*>(datagram.data());
-    unsigned left = static_cast<unsigned>(datagram.size());
-    for (; NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
-      message->nlmsg_seq = request->nlmsg_seq;
-      message->nlmsg_pid = kReplayPort;
-      if (kernel_->interrupted) message->nlmsg_flags |= NLM_F_DUMP_INTR;
-    }
-    replies_.push_back(std::move(datagram));
+  if (kernel_->foreign_replies) {
+    // Whole answers, each ended: a reader that took either as its own would
+    // stop early or list the links twice.
+    Answer(dump, request->nlmsg_seq, kReplayPort + 1, false, &replies_);
+    Answer(dump, request->nlmsg_seq - 1, kReplayPort, false, &replies_);
   }
-  return true;
+  lost_next_ = std::exchange(kernel_->lose_during_dump, false);
+  Answer(dump, request->nlmsg_seq, kReplayPort, kernel_->interrupted, &replies_);
+  return 0;
 }
 
 ssize_t ReplaySocket::Receive(void* buf, size_t size, rtnl::Deadline) {
+  if (std::exchange(lost_next_, false)) {
+    errno = ENOBUFS;
+    return -1;
+  }
   return Take(&replies_, buf, size);
 }
 

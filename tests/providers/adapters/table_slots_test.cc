@@ -12,6 +12,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "live_snapshot.h"
@@ -38,7 +39,10 @@ class Slots : public ::testing::Test {
   // The table for namespace, as a call from it sees it.
   const AdapterTable* CallFrom(uint64_t network_namespace) {
     the_namespace = network_namespace;
-    return slots_.Current();
+    int error = 0;
+    last_ = slots_.Current(&error);
+    EXPECT_EQ(last_ ? 0 : error, 0);
+    return last_.get();
   }
 
   // Sockets opened in each namespace so far.
@@ -51,6 +55,7 @@ class Slots : public ::testing::Test {
   }
 
   std::map<uint64_t, ReplayedKernel> kernels_;
+  TableRef last_;
   TableSlots slots_{[this] {
                       ReplayedKernel* kernel = &kernels_[the_namespace.load()];
                       return std::make_unique<LiveSnapshot>(
@@ -91,12 +96,12 @@ TEST_F(Slots, TheLeastRecentlyUsedSlotGoes) {
 TEST_F(Slots, TheNextCallAppliesWhatIsQueued) {
   const AdapterTable* before = CallFrom(1);
   ASSERT_NE(before, nullptr);
-  std::shared_ptr<const AdapterTable> kept = slots_.TakeSized();
-  EXPECT_EQ(kept, nullptr) << "no size was given";
-  slots_.KeepSized();
+  TableRef kept = slots_.TakeSized();
+  EXPECT_FALSE(kept) << "no size was given";
+  slots_.KeepSized(last_);
   kept = slots_.TakeSized();
   ASSERT_EQ(kept.get(), before);
-  EXPECT_EQ(slots_.TakeSized(), nullptr) << "taken once";
+  EXPECT_FALSE(slots_.TakeSized()) << "taken once";
   size_t adapters = kept->plan.adapters.size();
   kernels_[1].notifications.push_back(Notification(RTM_DELLINK, AF_UNSPEC, kVfive));
   const AdapterTable* after = CallFrom(1);
@@ -126,8 +131,55 @@ TEST_F(Slots, AForkedChildStartsAfresh) {
   EXPECT_TRUE(kernels_[1].requests.empty());
 }
 
+std::atomic<int> arrivals{0};
+
+// Counts the calls that noted the clock (a TableSlots reads the namespace
+// right after).
+uint64_t CountedNamespace() {
+  arrivals.fetch_add(1);
+  return 1;
+}
+
+// Eight calls at once while the update that the first of them began fails
+// slowly (until every call has begun): the others sleep until an update
+// that began after them ends, and take its failure. That is the first
+// update, or for calls that began after it, one more: at most two, where
+// calls that each repeated the failing update would make eight.
+TEST(SlotsUnderThreads, CallsThatFindAnUpdateInProgressTakeItsOutcome) {
+  constexpr int kThreads = 8;
+  arrivals = 0;
+  ReplayedKernel kernel;
+  std::atomic<int> opens{0};
+  kernel.on_open = [&] {
+    opens.fetch_add(1);
+    for (int wait = 0; wait < 10000 && arrivals.load() < kThreads; ++wait) usleep(1000);
+    return ECONNREFUSED;
+  };
+  TableSlots slots(
+      [&kernel] {
+        return std::make_unique<LiveSnapshot>(
+            [&kernel] { return std::make_unique<ReplaySocket>(&kernel); });
+      },
+      CountedNamespace);
+  std::vector<int> errors(kThreads, 0);
+  std::vector<std::thread> callers;
+  for (int i = 0; i < kThreads; ++i) {
+    callers.emplace_back([&slots, &errors, i] {
+      TableRef table = slots.Current(&errors[static_cast<size_t>(i)]);
+      if (table) errors[static_cast<size_t>(i)] = -1;
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(arrivals.load(), kThreads);
+  EXPECT_LE(opens.load(), 2) << "the failing update was repeated";
+  EXPECT_EQ(errors, std::vector<int>(kThreads, ECONNREFUSED));
+}
+
 TEST_F(Slots, ANamespaceThatCannotBeToldHasNoTable) {
-  EXPECT_EQ(CallFrom(0), nullptr);
+  the_namespace = 0;
+  int error = 0;
+  EXPECT_FALSE(slots_.Current(&error));
+  EXPECT_EQ(error, ENOENT);
   EXPECT_TRUE(kernels_.empty()) << "no copy made";
 }
 

@@ -4,11 +4,11 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 #include <linux/if_arp.h>
 
 #include <cstring>
 
+#include "netlink_message.h"
 #include "recording.h"
 
 namespace vornix::arp {
@@ -22,7 +22,7 @@ uint32_t Carrier(const char* address) {
                             [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
                               return ReadAddressDump(buf, length, seq, port, &owner);
                             });
-  EXPECT_EQ(status, MNL_CB_STOP);
+  EXPECT_EQ(status, rtnl::kReadDone);
   return owner.ifindex;
 }
 

@@ -4,7 +4,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 #include <linux/neighbour.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <ostream>
 #include <string>
 
+#include "netlink_message.h"
 #include "recording.h"
 
 namespace vornix::arp {
@@ -40,7 +40,7 @@ int ReplayEvents(const char* name, NeighbourWatch* watch) {
 
 TEST(NeighbourReply, ReachableEntryGivesThePeersAddress) {
   NeighbourWatch watch = Watching("10.77.0.2");
-  EXPECT_EQ(ReplayReply("neighbour_reachable", &watch), MNL_CB_STOP);
+  EXPECT_EQ(ReplayReply("neighbour_reachable", &watch), rtnl::kReadDone);
   EXPECT_EQ(watch.entry.state, NUD_REACHABLE);
   ASSERT_EQ(ClassifyNeighbour(watch.entry), NeighbourVerdict::kResolved);
   EXPECT_EQ(0, std::memcmp(watch.entry.address, kPeerMac, 6));
@@ -49,31 +49,31 @@ TEST(NeighbourReply, ReachableEntryGivesThePeersAddress) {
 TEST(NeighbourReply, UnknownEntryIsTheKernelsENOENT) {
   NeighbourWatch watch = Watching("10.77.0.2");
   errno = 0;
-  EXPECT_EQ(ReplayReply("neighbour_missing", &watch), MNL_CB_ERROR);
+  EXPECT_EQ(ReplayReply("neighbour_missing", &watch), rtnl::kReadFailed);
   EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(ClassifyNeighbour(watch.entry), NeighbourVerdict::kPending);
 }
 
 TEST(NeighbourReply, FailedEntryIsAFailure) {
   NeighbourWatch watch = Watching("10.77.0.9");
-  EXPECT_EQ(ReplayReply("neighbour_failed", &watch), MNL_CB_STOP);
+  EXPECT_EQ(ReplayReply("neighbour_failed", &watch), rtnl::kReadDone);
   EXPECT_EQ(ClassifyNeighbour(watch.entry), NeighbourVerdict::kFailed);
 }
 
 TEST(NeighbourEvents, ResolutionEndsTheWait) {
   NeighbourWatch watch = Watching("10.77.0.2");
-  EXPECT_EQ(ReplayEvents("events_resolved", &watch), MNL_CB_STOP);
+  EXPECT_EQ(ReplayEvents("events_resolved", &watch), rtnl::kReadDone);
   ASSERT_EQ(ClassifyNeighbour(watch.entry), NeighbourVerdict::kResolved);
   EXPECT_EQ(0, std::memcmp(watch.entry.address, kPeerMac, 6));
 
   NeighbourWatch nobody = Watching("10.77.0.9");
-  EXPECT_EQ(ReplayEvents("events_failed", &nobody), MNL_CB_STOP);
+  EXPECT_EQ(ReplayEvents("events_failed", &nobody), rtnl::kReadDone);
   EXPECT_EQ(ClassifyNeighbour(nobody.entry), NeighbourVerdict::kFailed);
 }
 
 TEST(NeighbourEvents, NewsOfOtherEntriesIsIgnored) {
   for (NeighbourWatch watch : {Watching("10.77.0.3"), Watching("10.77.0.2", kVethIndex + 1)}) {
-    EXPECT_EQ(ReplayEvents("events_resolved", &watch), MNL_CB_OK);
+    EXPECT_EQ(ReplayEvents("events_resolved", &watch), rtnl::kReadMore);
     EXPECT_FALSE(watch.entry.present);
   }
 }

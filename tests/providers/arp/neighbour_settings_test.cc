@@ -3,16 +3,14 @@
 #include "neighbour_settings.h"
 
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 
 #include <cerrno>
 
+#include "netlink_message.h"
 #include "recording.h"
 
 namespace vornix::arp {
 namespace {
-
-using std::chrono::milliseconds;
 
 constexpr uint32_t kVethIndex = 9;
 
@@ -27,46 +25,44 @@ int ReplayDump(ProbeSettingsSearch* search, uint32_t seq_shift = 0) {
 TEST(NeighbourTables, InterfaceSettingsWin) {
   ProbeSettingsSearch search;
   search.ifindex = kVethIndex;
-  EXPECT_EQ(ReplayDump(&search), MNL_CB_STOP);
+  EXPECT_EQ(ReplayDump(&search), rtnl::kReadDone);
   ASSERT_TRUE(search.found_interface);
   ProbeSettings chosen = ChosenSettings(search);
   EXPECT_EQ(chosen.multicast_probes, 5u);
   EXPECT_EQ(chosen.application_probes, 0u);
   EXPECT_EQ(chosen.retransmit_ms, 200u);
-  EXPECT_EQ(ResolutionBudget(chosen), milliseconds(1500));
+  EXPECT_EQ(ResolutionBudgetMs(chosen), 1500u);
 }
 
 TEST(NeighbourTables, UnknownInterfaceFallsBackToTheTable) {
   ProbeSettingsSearch search;
   search.ifindex = 4242;
-  EXPECT_EQ(ReplayDump(&search), MNL_CB_STOP);
+  EXPECT_EQ(ReplayDump(&search), rtnl::kReadDone);
   EXPECT_FALSE(search.found_interface);
   ASSERT_TRUE(search.found_table);
-  EXPECT_EQ(ResolutionBudget(ChosenSettings(search)), milliseconds(3500));
+  EXPECT_EQ(ResolutionBudgetMs(ChosenSettings(search)), 3500u);
 }
 
 TEST(NeighbourTables, AnotherExchangesDumpIsRefused) {
   ProbeSettingsSearch search;
   search.ifindex = kVethIndex;
   errno = 0;
-  EXPECT_EQ(ReplayDump(&search, 1), MNL_CB_ERROR);
+  EXPECT_EQ(ReplayDump(&search, 1), rtnl::kReadFailed);
   EXPECT_EQ(errno, EPROTO);
-  EXPECT_EQ(ResolutionBudget(ChosenSettings(search)), milliseconds(3500));  // the defaults
+  EXPECT_EQ(ResolutionBudgetMs(ChosenSettings(search)), 3500u);  // the defaults
 }
 
 TEST(ResolutionBudget, CoversEveryProbeAndStaysBounded) {
   struct Case {
     ProbeSettings settings;
-    milliseconds budget;
+    uint64_t budget_ms;
   } cases[] = {
-      {{3, 0, 1000}, milliseconds(3500)},
-      {{3, 2, 1000}, milliseconds(5500)},  // the application's probes count too
-      {{0, 0, 1000}, milliseconds(500)},   // the kernel fails at once
-      {{1000, 0, 1000}, milliseconds(10000)},
-      {{3, 0, UINT64_MAX}, milliseconds(10000)},
+      {{3, 0, 1000}, 3500u},     {{3, 2, 1000}, 5500u},  // the application's probes count too
+      {{0, 0, 1000}, 500u},                              // the kernel fails at once
+      {{1000, 0, 1000}, 10000u}, {{3, 0, UINT64_MAX}, 10000u},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ResolutionBudget(c.settings), c.budget) << c.settings.multicast_probes;
+    EXPECT_EQ(ResolutionBudgetMs(c.settings), c.budget_ms) << c.settings.multicast_probes;
   }
 }
 

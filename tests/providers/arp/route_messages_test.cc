@@ -2,10 +2,10 @@
 #include "route_messages.h"
 
 #include <gtest/gtest.h>
-#include <libmnl/libmnl.h>
 
 #include <cerrno>
 
+#include "netlink_message.h"
 #include "recording.h"
 
 namespace vornix::arp {
@@ -28,7 +28,7 @@ TEST_P(RecordedRoute, GivesItsVerdict) {
       test::Replay(recording, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
         return ReadRouteReply(buf, length, seq, port, &route);
       });
-  EXPECT_EQ(status, MNL_CB_STOP);
+  EXPECT_EQ(status, rtnl::kReadDone);
   ASSERT_TRUE(route.present);
   EXPECT_EQ(ClassifyRoute(route), GetParam().verdict);
 }
@@ -63,7 +63,7 @@ TEST(RouteReply, KernelErrorBecomesErrno) {
       test::Replay(recording, [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
         return ReadRouteReply(buf, length, seq, port, &route);
       });
-  EXPECT_EQ(status, MNL_CB_ERROR);
+  EXPECT_EQ(status, rtnl::kReadFailed);
   EXPECT_EQ(errno, ENETUNREACH);
   EXPECT_FALSE(route.present);
 }
@@ -75,11 +75,11 @@ TEST(RouteReply, RejectsAnotherExchangesSequenceOrPort) {
   Route route;
   errno = 0;
   EXPECT_EQ(ReadRouteReply(bytes.data(), bytes.size(), recording.seq + 1, recording.port, &route),
-            MNL_CB_ERROR);
+            rtnl::kReadFailed);
   EXPECT_EQ(errno, EPROTO);
   errno = 0;
   EXPECT_EQ(ReadRouteReply(bytes.data(), bytes.size(), recording.seq, recording.port + 1, &route),
-            MNL_CB_ERROR);
+            rtnl::kReadFailed);
   EXPECT_EQ(errno, ESRCH);
   EXPECT_FALSE(route.present);
 }
@@ -89,8 +89,13 @@ TEST(RouteReply, TruncatedDatagramReadsNothing) {
   ASSERT_FALSE(recording.datagrams.empty());
   const auto& bytes = recording.datagrams[0];
   Route route;
+  // No kernel sends a cut datagram: it is refused (EBADMSG), and nothing of
+  // the cut message is read.
   for (size_t cut : {size_t{4}, size_t{20}, bytes.size() - 4}) {
-    EXPECT_EQ(ReadRouteReply(bytes.data(), cut, recording.seq, recording.port, &route), MNL_CB_OK);
+    errno = 0;
+    EXPECT_EQ(ReadRouteReply(bytes.data(), cut, recording.seq, recording.port, &route),
+              rtnl::kReadFailed);
+    EXPECT_EQ(errno, EBADMSG) << cut;
     EXPECT_FALSE(route.present) << cut;
   }
 }

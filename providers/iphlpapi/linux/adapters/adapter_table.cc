@@ -1,6 +1,8 @@
 #include "adapter_table.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace vornix::adapters {
 namespace {
@@ -13,21 +15,23 @@ bool SameIdentity(const LinkRecord& a, const LinkRecord& b) {
          std::strcmp(a.name, b.name) == 0 && std::strcmp(a.kind, b.kind) == 0;
 }
 
+// previous's facts of link, when it held the same link; its adapters are in
+// ifindex order.
 const AdapterFacts* KnownFacts(const AdapterTable* previous, const LinkRecord& link) {
   if (previous == nullptr) return nullptr;
-  for (size_t i = 0; i < previous->plan.adapters.size(); ++i) {
-    if (SameIdentity(*previous->plan.adapters[i].link, link)) return &previous->facts[i];
-  }
-  return nullptr;
+  const std::vector<PlannedAdapter>& adapters = previous->plan.adapters;
+  auto found = std::lower_bound(
+      adapters.begin(), adapters.end(), link.index,
+      [](const PlannedAdapter& adapter, uint32_t index) { return adapter.link->index < index; });
+  if (found == adapters.end() || !SameIdentity(*found->link, link)) return nullptr;
+  return &previous->facts[static_cast<size_t>(found - adapters.begin())];
 }
 
 }  // namespace
 
-std::shared_ptr<const AdapterTable> BuildAdapterTable(uint64_t network_namespace,
-                                                      const NetworkSnapshot& state,
-                                                      const AdapterTable* previous,
-                                                      DescriptionSources* sources) {
-  auto table = std::make_shared<AdapterTable>();
+TableRef BuildAdapterTable(uint64_t network_namespace, const NetworkSnapshot& state,
+                           const AdapterTable* previous, DescriptionSources* sources) {
+  auto table = std::make_unique<AdapterTable>();
   table->network_namespace = network_namespace;
   table->state = state;
   table->plan = PlanAdapters(table->state);
@@ -37,7 +41,7 @@ std::shared_ptr<const AdapterTable> BuildAdapterTable(uint64_t network_namespace
     const AdapterFacts* known = KnownFacts(previous, *adapter.link);
     table->facts.push_back(known != nullptr ? *known : DescribeAdapter(*adapter.link, sources));
   }
-  return table;
+  return TableRef(table.release());
 }
 
 }  // namespace vornix::adapters

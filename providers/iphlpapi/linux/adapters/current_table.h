@@ -3,23 +3,20 @@
 // (table_slots.h), with fork handlers.
 #pragma once
 
-#include <memory>
-
 #include "adapter_table.h"
 
 namespace vornix::adapters {
 
-// The table, valid until the calling thread's next call; null when the
-// live copy cannot answer (its namespace cannot be told, or its socket or
-// dumps keep failing): the caller then answers by the dumps of the call
-// alone. May throw std::bad_alloc; the copy involved is then dropped.
-const AdapterTable* CurrentAdapterTable();
+// The table; null with *error set when the live copy cannot answer (its
+// namespace cannot be told, or its socket or dumps failed): the caller
+// then answers by the per-call path.
+TableRef CurrentAdapterTable(int* error);
 
-// The fetch that follows a size query: the thread's previous call gave a
-// size from a table (KeepSizedTable after CurrentAdapterTable), which this
-// takes; null when it did not. Every call takes it first, so it serves
-// only the call right after the size query.
-std::shared_ptr<const AdapterTable> TakeSizedTable();
-void KeepSizedTable();
+// The fetch that follows a size query: the table this thread's last size
+// query was answered from (KeepSizedTable), taken; null when there is none.
+// Every call takes it first, so it serves only the call right after the
+// size query.
+TableRef TakeSizedTable();
+void KeepSizedTable(const TableRef& table);
 
 }  // namespace vornix::adapters

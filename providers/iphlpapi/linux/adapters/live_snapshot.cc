@@ -11,8 +11,6 @@
 namespace vornix::adapters {
 namespace {
 
-constexpr int kFreshStarts = 4;
-
 bool SameAddresses(const std::vector<AddressRecord>& a, const std::vector<AddressRecord>& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const AddressRecord& x, const AddressRecord& y) {
@@ -28,22 +26,13 @@ bool SameLink(const LinkRecord& a, const LinkRecord& b) {
          std::strcmp(a.name, b.name) == 0 && std::strcmp(a.kind, b.kind) == 0;
 }
 
-// The messages of a datagram, or false when it is not a run of whole ones.
-template <typename Visit>
-bool ForEachMessage(const void* data, size_t length, Visit visit) {
-  auto* message = static_cast<const nlmsghdr*>(data);
-  unsigned left = static_cast<unsigned>(length);
-  for (; NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
-    if (!visit(message)) return false;
-  }
-  return left == 0;
-}
-
 }  // namespace
 
-LiveSnapshot::LiveSnapshot() : LiveSnapshot([] { return std::make_unique<NetlinkSocket>(); }) {}
+LiveSnapshot::LiveSnapshot(int receive_bytes)
+    : LiveSnapshot([] { return std::make_unique<rtnl::NetlinkSocket>(); }, receive_bytes) {}
 
-LiveSnapshot::LiveSnapshot(RouteSocketMaker make_socket) : make_socket_(std::move(make_socket)) {}
+LiveSnapshot::LiveSnapshot(RouteSocketMaker make_socket, int receive_bytes)
+    : make_socket_(std::move(make_socket)), receive_bytes_(receive_bytes) {}
 
 bool LiveSnapshot::TakeChanged() {
   bool changed = changed_;
@@ -51,54 +40,77 @@ bool LiveSnapshot::TakeChanged() {
   return changed;
 }
 
-int LiveSnapshot::socket_fd() const {
-  return socket_ != nullptr ? socket_->fd() : -1;
-}
-
-bool LiveSnapshot::Refresh() {
+int LiveSnapshot::Refresh() {
   // A host may have closed our descriptor and reused its number: then the
   // socket is gone, and the number is the host's.
   if (socket_ != nullptr && !socket_->StillOurs()) {
     socket_->Forget();
     socket_.reset();
   }
-  for (int start = 0; start <= kFreshStarts; ++start) {
-    if (socket_ == nullptr && (start == kFreshStarts || !Restart())) continue;
-    if (Drain() && (!addresses_stale_ || DumpAddresses())) return true;
-    socket_.reset();
+  bool fresh = socket_ == nullptr;
+  if (fresh) {
+    if (int error = Restart()) return error;
   }
-  socket_.reset();
-  return false;
+  if (int drained = Drain()) {
+    // The socket itself failed: one fresh start, unless this was one.
+    socket_.reset();
+    if (fresh) return drained;
+    if (int error = Restart()) return error;
+    if ((drained = Drain()) != 0) {
+      socket_.reset();
+      return drained;
+    }
+  }
+  if (resync_owed_) return Resync();
+  if (addresses_stale_) return DumpAddresses();
+  return 0;
 }
 
 // A new socket joined to the groups before the dumps, so that no change
 // falls between a dump and the notifications.
-bool LiveSnapshot::Restart() {
+int LiveSnapshot::Restart() {
   socket_ = make_socket_();
   changed_ = true;
-  if (socket_ != nullptr && socket_->Open(RTNLGRP_LINK) && socket_->Join(RTNLGRP_IPV4_IFADDR) &&
-      DumpLinks() && DumpAddresses()) {
-    return true;
-  }
-  socket_.reset();
-  return false;
+  resync_owed_ = false;
+  int error = socket_ == nullptr ? ENOMEM : socket_->Open(RTNLGRP_LINK, receive_bytes_);
+  if (error == 0) error = socket_->Join(RTNLGRP_IPV4_IFADDR);
+  if (error == 0) error = DumpLinks();
+  if (error == 0) error = DumpAddresses();
+  if (error != 0) socket_.reset();
+  return error;
 }
 
-bool LiveSnapshot::Drain() {
-  char* buf = socket_->ReceiveBuffer();
+// Both dumps again on the socket, whose queue was drained: what was lost
+// is in them. Lost again meanwhile, the next Refresh resyncs again.
+int LiveSnapshot::Resync() {
+  resync_owed_ = false;
+  int error = DumpLinks();
+  if (error == 0) error = DumpAddresses();
+  if (error != 0) socket_.reset();
+  return error;
+}
+
+// Reads every queued notification. Lost ones (ENOBUFS) and ones that do not
+// parse leave a resync owed; 0, or the errno of a failed socket.
+int LiveSnapshot::Drain() {
+  uint8_t* buf = socket_->ReceiveBuffer();
   for (;;) {
+    errno = 0;
     ssize_t got = socket_->ReceivePending(buf, rtnl::kReceiveBufferSize);
-    if (got == 0) return true;
-    if (got < 0) return false;  // ENOBUFS among them: start afresh
-    if (!ForEachMessage(buf, static_cast<size_t>(got),
-                        [this](const nlmsghdr* message) { return Notice(message); })) {
-      return false;
+    if (got == 0) return 0;
+    if (got < 0 && errno == ENOBUFS) {
+      resync_owed_ = true;
+      continue;
     }
+    if (got < 0) return errno != 0 ? errno : EIO;
+    rtnl::ForEachMessage(buf, static_cast<size_t>(got),
+                         [this](const nlmsghdr* message) { return Notice(message); });
   }
 }
 
 // Sends request and hands each message of its answer to on_reply, and each
-// notification that arrives meanwhile to Notice. False on a failed dump.
+// notification that arrives meanwhile to Notice. 0, or the errno of a
+// failed dump.
 //
 // A dump the kernel flags as interrupted (NLM_F_DUMP_INTR: the links or
 // addresses changed while it ran) is taken as it is: the socket joined the
@@ -107,27 +119,29 @@ bool LiveSnapshot::Drain() {
 // an address change marks the addresses stale for the next Refresh. Dumping
 // again until one dump is whole would never end on a busy host.
 template <typename OnReply>
-bool LiveSnapshot::Dump(const nlmsghdr* request, OnReply on_reply) {
-  return rtnl::RunExchange(
-             *socket_, request,
-             [&](const nlmsghdr* message) { return on_reply(message) ? MNL_CB_OK : MNL_CB_ERROR; },
-             [this](const nlmsghdr* message) { return Notice(message); }) == 0;
+int LiveSnapshot::Dump(const nlmsghdr* request, OnReply on_reply) {
+  rtnl::ExchangeNotes notes;
+  int error = rtnl::RunExchange(
+      *socket_, request, on_reply, [this](const nlmsghdr* message) { return Notice(message); },
+      &notes);
+  if (notes.lost) resync_owed_ = true;
+  return error;
 }
 
-bool LiveSnapshot::DumpLinks() {
-  alignas(nlmsghdr) char request[rtnl::kRequestBytes];
+int LiveSnapshot::DumpLinks() {
+  rtnl::Request request;
   std::vector<LinkRecord> links;
+  links.reserve(state_.links.size());
   dumping_links_ = true;
   held_links_.clear();
-  bool ok =
-      Dump(rtnl::PutLinkDump(request, socket_->NextSequence()), [&links](const nlmsghdr* message) {
+  int error =
+      Dump(rtnl::PutLinkDump(&request, socket_->NextSequence()), [&links](const nlmsghdr* message) {
         LinkRecord link;
-        if (!rtnl::ReadLinkMessage(message, true, &link)) return false;
-        links.push_back(link);
-        return true;
+        if (rtnl::ReadLinkMessage(message, true, &link)) links.push_back(link);
+        return rtnl::kReadMore;
       });
   dumping_links_ = false;
-  if (!ok) return false;
+  if (error != 0) return error;
   state_.links = std::move(links);
   for (const HeldLink& held : held_links_) {
     if (held.removed) {
@@ -138,47 +152,50 @@ bool LiveSnapshot::DumpLinks() {
   }
   held_links_.clear();
   changed_ = true;
-  return true;
+  return 0;
 }
 
-bool LiveSnapshot::DumpAddresses() {
-  alignas(nlmsghdr) char request[rtnl::kRequestBytes];
+int LiveSnapshot::DumpAddresses() {
+  rtnl::Request request;
   std::vector<AddressRecord> addresses;
+  addresses.reserve(state_.addresses.size());
   // Notifications read during the dump may or may not be in it: they mark
   // the addresses stale again, for the next Refresh.
   addresses_stale_ = false;
-  bool ok = Dump(rtnl::PutAddressDump(request, socket_->NextSequence()),
-                 [&addresses](const nlmsghdr* message) {
-                   AddressRecord address;
-                   if (rtnl::ReadAddressMessage(message, &address)) addresses.push_back(address);
-                   return true;
-                 });
-  if (!ok) {
+  int error = Dump(rtnl::PutAddressDump(&request, socket_->NextSequence()),
+                   [&addresses](const nlmsghdr* message) {
+                     AddressRecord address;
+                     if (rtnl::ReadAddressMessage(message, &address)) addresses.push_back(address);
+                     return rtnl::kReadMore;
+                   });
+  if (error != 0) {
     addresses_stale_ = true;
-    return false;
+    return error;
   }
   if (!SameAddresses(addresses, state_.addresses)) {
     state_.addresses = std::move(addresses);
     changed_ = true;
   }
-  return true;
+  return 0;
 }
 
-// One notification. False when it does not parse, so that the copy starts
-// afresh rather than miss a change.
-bool LiveSnapshot::Notice(const nlmsghdr* message) {
+// One notification. One that does not parse leaves a resync owed, so that
+// the copy never misses a change. Always goes on (kReadMore).
+int LiveSnapshot::Notice(const nlmsghdr* message) {
   switch (message->nlmsg_type) {
     case RTM_NEWLINK:
     case RTM_DELLINK:
-      return NoticeLink(message);
+      if (!NoticeLink(message)) resync_owed_ = true;
+      break;
     case RTM_NEWADDR:
     case RTM_DELADDR:
-      if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg))) return false;
+      if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg))) resync_owed_ = true;
       addresses_stale_ = true;
-      return true;
+      break;
     default:
-      return true;  // nothing this copy holds
+      break;  // nothing this copy holds
   }
+  return rtnl::kReadMore;
 }
 
 bool LiveSnapshot::NoticeLink(const nlmsghdr* message) {

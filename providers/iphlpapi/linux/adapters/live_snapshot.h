@@ -12,6 +12,9 @@
 // of its own (primaries before secondaries, promotion when a primary goes),
 // and the list must keep that order.
 //
+// The per-call path uses the same copy once: a Refresh on a new copy is
+// exactly one fill.
+//
 // Not thread-safe: the caller serialises every member call.
 #pragma once
 
@@ -19,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "netlink_socket.h"
 #include "network_snapshot.h"
 
 namespace vornix::adapters {
@@ -27,43 +31,50 @@ namespace vornix::adapters {
 // replay of recorded datagrams).
 using RouteSocketMaker = std::function<std::unique_ptr<rtnl::RouteSocket>()>;
 
+// What a kept table asks the kernel to queue for it: room for the
+// notifications of a busy host between two calls (an address storm on
+// thousands of links), so that an overflow is rare.
+inline constexpr int kTableReceiveBytes = 4 << 20;
+
 class LiveSnapshot {
  public:
-  LiveSnapshot();
-  explicit LiveSnapshot(RouteSocketMaker make_socket);
+  // A copy on NetlinkSockets that ask for receive_bytes of room.
+  explicit LiveSnapshot(int receive_bytes = kTableReceiveBytes);
+  explicit LiveSnapshot(RouteSocketMaker make_socket, int receive_bytes = 0);
 
   // Brings the copy up to date, opening the socket (in the calling
-  // thread's namespace) and dumping on first use, and again after lost
-  // notifications (ENOBUFS), a notification that does not parse, or a
-  // failed dump; a dump the kernel flagged as interrupted is used as it is,
-  // as the notifications queued behind it bring it up to date. At most one
-  // address dump, or a few fresh starts, a call. False when a few fresh
-  // starts in a row failed; the copy is then closed. May throw
-  // std::bad_alloc, after which the caller must drop this object.
-  bool Refresh();
+  // thread's namespace) and dumping on first use. Lost notifications
+  // (ENOBUFS) or one that does not parse are answered by one resync a
+  // call: both dumps again on the same socket; if notifications are lost
+  // again meanwhile, the next Refresh resyncs again. A dump the kernel
+  // flagged as interrupted is used as it is, as the notifications queued
+  // behind it bring it up to date; at most one address dump a call. A
+  // socket that fails is replaced once. 0, or the errno that left the copy
+  // unusable (the caller then drops this object). May throw std::bad_alloc,
+  // after which the caller must drop this object.
+  int Refresh();
 
   // The copy as of the last successful Refresh.
   const NetworkSnapshot& state() const { return state_; }
   // True once per change of the copy: whether a Refresh changed it since
   // the last call.
   bool TakeChanged();
-  // The socket, for the driver queries of the adapter descriptions (valid
-  // after a successful Refresh).
-  int socket_fd() const;
 
  private:
-  bool Restart();
-  bool Drain();
-  bool DumpLinks();
-  bool DumpAddresses();
+  int Restart();
+  int Resync();
+  int Drain();
+  int DumpLinks();
+  int DumpAddresses();
   template <typename OnReply>
-  bool Dump(const nlmsghdr* request, OnReply on_reply);
-  bool Notice(const nlmsghdr* message);
+  int Dump(const nlmsghdr* request, OnReply on_reply);
+  int Notice(const nlmsghdr* message);
   bool NoticeLink(const nlmsghdr* message);
   void ApplyLink(const LinkRecord& link);
   void RemoveLink(uint32_t index);
 
   RouteSocketMaker make_socket_;
+  int receive_bytes_ = 0;
   std::unique_ptr<rtnl::RouteSocket> socket_;
   NetworkSnapshot state_;
   // While links are being dumped, their notifications wait here and are
@@ -75,6 +86,7 @@ class LiveSnapshot {
   bool dumping_links_ = false;
   std::vector<HeldLink> held_links_;
   bool addresses_stale_ = false;
+  bool resync_owed_ = false;  // notifications were lost, or one did not parse
   bool changed_ = true;
 };
 

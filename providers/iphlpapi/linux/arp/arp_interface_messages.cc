@@ -1,7 +1,5 @@
 #include "arp_interface_messages.h"
-#include "message_reading.h"
 
-#include <libmnl/libmnl.h>
 #include <linux/if_arp.h>
 
 #include <cstring>
@@ -11,42 +9,38 @@
 namespace vornix::arp {
 namespace {
 
-int ReadAddress(const nlmsghdr* message, void* data) {
+using rtnl::kReadDone;
+using rtnl::kReadMore;
+
+int ReadAddress(const nlmsghdr* message, AddressOwner* owner) {
   rtnl::AddressRecord address;
-  if (!rtnl::ReadAddressMessage(message, &address)) return MNL_CB_OK;
-  auto* owner = static_cast<AddressOwner*>(data);
+  if (!rtnl::ReadAddressMessage(message, &address)) return kReadMore;
   if (owner->ifindex == 0 && std::memcmp(address.address, &owner->address, 4) == 0) {
     owner->ifindex = address.index;
   }
-  return MNL_CB_OK;
+  return kReadMore;
 }
 
-struct LinkSearch {
-  uint32_t ifindex;
-  LinkRecord* link;
-};
-
-int ReadLink(const nlmsghdr* message, void* data) {
-  auto* search = static_cast<LinkSearch*>(data);
-  LinkRecord link;
-  if (!rtnl::ReadLinkMessage(message, true, &link) || link.index != search->ifindex) {
-    return MNL_CB_OK;
-  }
-  *search->link = link;
-  return MNL_CB_STOP;
+int ReadLink(const nlmsghdr* message, uint32_t ifindex, LinkRecord* link) {
+  LinkRecord read;
+  if (!rtnl::ReadLinkMessage(message, true, &read) || read.index != ifindex) return kReadMore;
+  *link = read;
+  return kReadDone;
 }
 
 }  // namespace
 
 int ReadAddressDump(const void* buf, size_t length, uint32_t seq, uint32_t port,
                     AddressOwner* owner) {
-  return rtnl::RunCallbacks(buf, length, seq, port, ReadAddress, owner);
+  return rtnl::ReadAnswer(buf, length, seq, port,
+                          [owner](const nlmsghdr* message) { return ReadAddress(message, owner); });
 }
 
 int ReadLinkReply(const void* buf, size_t length, uint32_t seq, uint32_t port, uint32_t ifindex,
                   LinkRecord* link) {
-  LinkSearch search{ifindex, link};
-  return rtnl::RunCallbacks(buf, length, seq, port, ReadLink, &search);
+  return rtnl::ReadAnswer(buf, length, seq, port, [&](const nlmsghdr* message) {
+    return ReadLink(message, ifindex, link);
+  });
 }
 
 bool HasEthernetAddress(const LinkRecord& link) {

@@ -20,13 +20,13 @@ struct AddressOwner {
 };
 
 // Reads one datagram of the address dump with seq sent from port. Returns
-// as mnl_cb_run does: MNL_CB_OK while the dump goes on, MNL_CB_STOP at its
-// end, MNL_CB_ERROR with errno set.
+// as a datagram reader does (netlink_message.h): kReadMore while the dump
+// goes on, kReadDone at its end, kReadFailed with errno set.
 int ReadAddressDump(const void* buf, size_t length, uint32_t seq, uint32_t port,
                     AddressOwner* owner);
 
 // Reads the link reply for interface ifindex into *link (index still 0 when
-// it was not there); MNL_CB_STOP once read.
+// it was not there); kReadDone once read.
 int ReadLinkReply(const void* buf, size_t length, uint32_t seq, uint32_t port, uint32_t ifindex,
                   LinkRecord* link);
 

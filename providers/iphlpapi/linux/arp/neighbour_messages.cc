@@ -1,17 +1,19 @@
 #include "neighbour_messages.h"
-#include "message_reading.h"
 
-#include <libmnl/libmnl.h>
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
 #include <cstring>
 
-#include "arp_attributes.h"
+#include "netlink_message.h"
 
 namespace vornix::arp {
 namespace {
+
+using rtnl::Attribute;
+using rtnl::kReadDone;
+using rtnl::kReadMore;
 
 // Every state in which the kernel holds a hardware address for the
 // neighbour: learnt (reachable up to probe) or set by hand (permanent, noarp).
@@ -28,31 +30,30 @@ bool IsZero(const uint8_t* bytes, size_t length) {
 // Reads message into watch->entry when it is about the watched entry.
 bool ReadWatchedEntry(const nlmsghdr* message, NeighbourWatch* watch) {
   if (message->nlmsg_type != RTM_NEWNEIGH) return false;
-  const nlattr* attributes[NDA_MAX + 1];
-  if (!CollectAttributes(message, sizeof(ndmsg), attributes, NDA_MAX)) return false;
-  const auto* header = static_cast<const ndmsg*>(mnl_nlmsg_get_payload(message));
+  Attribute attributes[NDA_MAX + 1];
+  if (!rtnl::CollectAttributes(message, sizeof(ndmsg), attributes, NDA_MAX)) return false;
+  const auto* header = static_cast<const ndmsg*>(rtnl::FixedHeader(message, sizeof(ndmsg)));
   uint32_t destination = 0;
   if (header->ndm_family != AF_INET ||
       static_cast<uint32_t>(header->ndm_ifindex) != watch->ifindex ||
-      !ReadU32(attributes[NDA_DST], &destination) || destination != watch->destination) {
+      !rtnl::ReadU32(attributes[NDA_DST], &destination) || destination != watch->destination) {
     return false;
   }
   Neighbour& entry = watch->entry;
   entry = Neighbour{};
   entry.present = true;
   entry.state = header->ndm_state;
-  ReadHardwareAddress(attributes[NDA_LLADDR], entry.address, sizeof entry.address, &entry.length);
+  const Attribute& address = attributes[NDA_LLADDR];
+  if (address && address.length > 0 && address.length <= sizeof entry.address) {
+    std::memcpy(entry.address, address.payload, address.length);
+    entry.length = static_cast<uint8_t>(address.length);
+  }
   return true;
 }
 
-int ReadReplyMessage(const nlmsghdr* message, void* data) {
-  return ReadWatchedEntry(message, static_cast<NeighbourWatch*>(data)) ? MNL_CB_STOP : MNL_CB_OK;
-}
-
-int ReadEventMessage(const nlmsghdr* message, void* data) {
-  auto* watch = static_cast<NeighbourWatch*>(data);
-  if (!ReadWatchedEntry(message, watch)) return MNL_CB_OK;
-  return ClassifyNeighbour(watch->entry) == NeighbourVerdict::kPending ? MNL_CB_OK : MNL_CB_STOP;
+int ReadEventMessage(const nlmsghdr* message, NeighbourWatch* watch) {
+  if (!ReadWatchedEntry(message, watch)) return kReadMore;
+  return ClassifyNeighbour(watch->entry) == NeighbourVerdict::kPending ? kReadMore : kReadDone;
 }
 
 }  // namespace
@@ -76,14 +77,17 @@ bool IsPlaceholder(const Neighbour& neighbour, const uint8_t* own_address) {
 
 int ReadNeighbourReply(const void* buf, size_t length, uint32_t seq, uint32_t port,
                        NeighbourWatch* watch) {
-  return rtnl::RunCallbacks(buf, length, seq, port, ReadReplyMessage, watch);
+  return rtnl::ReadAnswer(buf, length, seq, port, [watch](const nlmsghdr* message) {
+    return ReadWatchedEntry(message, watch) ? kReadDone : kReadMore;
+  });
 }
 
 int ReadNeighbourEvents(const void* buf, size_t length, NeighbourWatch* watch) {
   // Notifications carry the sequence number and port of whichever request
   // caused them, so neither is checked; the socket takes only the kernel's.
-  int status = rtnl::RunCallbacks(buf, length, 0, 0, ReadEventMessage, watch);
-  return status == MNL_CB_ERROR ? MNL_CB_OK : status;
+  int status = rtnl::ForEachMessage(
+      buf, length, [watch](const nlmsghdr* message) { return ReadEventMessage(message, watch); });
+  return status == rtnl::kReadFailed ? kReadMore : status;
 }
 
 }  // namespace vornix::arp

@@ -36,13 +36,14 @@ struct NeighbourWatch {
 };
 
 // Reads the reply to the neighbour query with seq sent from port. Returns
-// as mnl_cb_run does: MNL_CB_STOP once the entry was read, MNL_CB_ERROR
-// with errno set (ENOENT when the kernel has no such entry).
+// as a datagram reader does (netlink_message.h): kReadDone once the entry
+// was read, kReadFailed with errno set (ENOENT when the kernel has no such
+// entry).
 int ReadNeighbourReply(const void* buf, size_t length, uint32_t seq, uint32_t port,
                        NeighbourWatch* watch);
 
-// Reads one datagram of neighbour-group notifications. Returns MNL_CB_STOP
-// once the watched entry was resolved or failed, MNL_CB_OK otherwise.
+// Reads one datagram of neighbour-group notifications. Returns kReadDone
+// once the watched entry was resolved or failed, kReadMore otherwise.
 int ReadNeighbourEvents(const void* buf, size_t length, NeighbourWatch* watch);
 
 }  // namespace vornix::arp

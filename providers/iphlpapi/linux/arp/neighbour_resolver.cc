@@ -3,7 +3,7 @@
 #include <linux/neighbour.h>
 #include <linux/rtnetlink.h>
 
-#include <chrono>
+#include <cerrno>
 #include <cstring>
 
 #include "address_messages.h"
@@ -14,104 +14,113 @@
 #include "neighbour_settings.h"
 #include "netlink_socket.h"
 #include "route_messages.h"
-#include "vornix/iphlpapi.h"
 
 namespace vornix::arp {
 namespace {
 
-using rtnl::Clock;
 using rtnl::Deadline;
 using rtnl::Exchange;
-using rtnl::kReceiveBufferSize;
-using rtnl::kRequestBytes;
+using rtnl::kReadDone;
 using rtnl::NetlinkSocket;
+using rtnl::Request;
+
+// Each exchange hands the messages of its answer, one at a time, to the
+// datagram reader of that answer; the loop has checked sender and sequence.
+template <typename Read>
+int ReadEach(const nlmsghdr* message, Read read) {
+  return read(message, message->nlmsg_len, 0, 0);
+}
 
 // The interface that carries address, or 0 when none does.
 uint32_t InterfaceCarrying(NetlinkSocket& requests, uint32_t address) {
-  alignas(nlmsghdr) char request[kRequestBytes];
+  Request request;
   AddressOwner owner{address, 0};
-  int error = Exchange(requests, rtnl::PutAddressDump(request, requests.NextSequence()),
-                       [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
-                         return ReadAddressDump(buf, length, seq, port, &owner);
+  int error = Exchange(requests, rtnl::PutAddressDump(&request, requests.NextSequence()),
+                       [&](const nlmsghdr* message) {
+                         return ReadEach(
+                             message, [&](auto... at) { return ReadAddressDump(at..., &owner); });
                        });
   return error == 0 ? owner.ifindex : 0;
 }
 
 Route LookUpRoute(NetlinkSocket& requests, uint32_t destination, uint32_t source,
                   uint32_t ifindex) {
-  alignas(nlmsghdr) char request[kRequestBytes];
+  Request request;
   Route route;
   int error = Exchange(
-      requests, PutRouteQuery(request, requests.NextSequence(), destination, source, ifindex),
-      [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
-        return ReadRouteReply(buf, length, seq, port, &route);
+      requests, PutRouteQuery(&request, requests.NextSequence(), destination, source, ifindex),
+      [&](const nlmsghdr* message) {
+        return ReadEach(message, [&](auto... at) { return ReadRouteReply(at..., &route); });
       });
   return error == 0 ? route : Route{};  // ENETUNREACH and friends: no route
 }
 
 // The kernel's current entry for the watched neighbour (absent: not known).
 Neighbour QueryNeighbour(NetlinkSocket& requests, const NeighbourWatch& wanted) {
-  alignas(nlmsghdr) char request[kRequestBytes];
+  Request request;
   NeighbourWatch watch = wanted;
   watch.entry = Neighbour{};
   int error = Exchange(
       requests,
-      PutNeighbourQuery(request, requests.NextSequence(), watch.ifindex, watch.destination),
-      [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
-        return ReadNeighbourReply(buf, length, seq, port, &watch);
+      PutNeighbourQuery(&request, requests.NextSequence(), watch.ifindex, watch.destination),
+      [&](const nlmsghdr* message) {
+        return ReadEach(message, [&](auto... at) { return ReadNeighbourReply(at..., &watch); });
       });
   return error == 0 ? watch.entry : Neighbour{};
 }
 
-std::chrono::milliseconds BudgetFor(NetlinkSocket& requests, uint32_t ifindex) {
-  alignas(nlmsghdr) char request[kRequestBytes];
+uint64_t BudgetMsFor(NetlinkSocket& requests, uint32_t ifindex) {
+  Request request;
   ProbeSettingsSearch search;
   search.ifindex = ifindex;
-  int error = Exchange(requests, PutNeighbourTableDump(request, requests.NextSequence()),
-                       [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
-                         return ReadNeighbourTableDump(buf, length, seq, port, &search);
+  int error = Exchange(requests, PutNeighbourTableDump(&request, requests.NextSequence()),
+                       [&](const nlmsghdr* message) {
+                         return ReadEach(message, [&](auto... at) {
+                           return ReadNeighbourTableDump(at..., &search);
+                         });
                        });
-  return ResolutionBudget(error == 0 ? ChosenSettings(search) : ProbeSettings{});
+  return ResolutionBudgetMs(error == 0 ? ChosenSettings(search) : ProbeSettings{});
 }
 
-uint32_t Answer(const uint8_t* bytes, HardwareAddress* found) {
+int Answer(const uint8_t* bytes, HardwareAddress* found) {
   std::memcpy(found->bytes, bytes, sizeof found->bytes);
-  return VORNIX_NO_ERROR;
+  return 0;
 }
 
 // The link ifindex as it stands (index still 0 when it could not be read).
 LinkRecord QueryLink(NetlinkSocket& requests, uint32_t ifindex) {
-  alignas(nlmsghdr) char request[kRequestBytes];
+  Request request;
   LinkRecord link;
-  int error = Exchange(requests, rtnl::PutLinkQuery(request, requests.NextSequence(), ifindex),
-                       [&](const void* buf, size_t length, uint32_t seq, uint32_t port) {
-                         return ReadLinkReply(buf, length, seq, port, ifindex, &link);
-                       });
+  int error = Exchange(
+      requests, rtnl::PutLinkQuery(&request, requests.NextSequence(), ifindex),
+      [&](const nlmsghdr* message) {
+        return ReadEach(message, [&](auto... at) { return ReadLinkReply(at..., ifindex, &link); });
+      });
   return error == 0 ? link : LinkRecord{};
 }
 
 // One of our own addresses: the hardware address of the interface carrying it.
-uint32_t AnswerOwnAddress(NetlinkSocket& requests, uint32_t address, HardwareAddress* found) {
+int AnswerOwnAddress(NetlinkSocket& requests, uint32_t address, HardwareAddress* found) {
   uint32_t ifindex = InterfaceCarrying(requests, address);
-  if (ifindex == 0) return VORNIX_ERROR_BAD_NET_NAME;  // 127.0.0.2 and the like
+  if (ifindex == 0) return EHOSTUNREACH;  // 127.0.0.2 and the like
   LinkRecord link = QueryLink(requests, ifindex);
-  if (!HasEthernetAddress(link)) return VORNIX_ERROR_BAD_NET_NAME;
+  if (!HasEthernetAddress(link)) return EHOSTUNREACH;
   return Answer(link.address, found);
 }
 
 // Waits until the kernel settles the watched entry or deadline passes.
 NeighbourVerdict AwaitVerdict(NetlinkSocket& events, NetlinkSocket& requests, NeighbourWatch* watch,
                               Deadline deadline) {
-  char* buf = events.ReceiveBuffer();
+  uint8_t* buf = events.ReceiveBuffer();
   for (;;) {
-    ssize_t got = events.Receive(buf, kReceiveBufferSize, deadline);
+    ssize_t got = events.Receive(buf, rtnl::kReceiveBufferSize, deadline);
     if (got == 0) break;
     if (got < 0 && errno != ENOBUFS) break;
     if (got < 0) {
       // Notifications were lost while the socket was full: look instead.
       watch->entry = QueryNeighbour(requests, *watch);
       if (ClassifyNeighbour(watch->entry) != NeighbourVerdict::kPending) break;
-    } else if (ReadNeighbourEvents(buf, static_cast<size_t>(got), watch) == MNL_CB_STOP) {
+    } else if (ReadNeighbourEvents(buf, static_cast<size_t>(got), watch) == kReadDone) {
       return ClassifyNeighbour(watch->entry);
     }
   }
@@ -130,8 +139,8 @@ bool WorthResolving(const Neighbour& entry, const LinkRecord& link) {
 
 // destination is on the link ifindex: the table's answer, else the
 // kernel's after a fresh resolution.
-uint32_t ResolveOnLink(NetlinkSocket& events, NetlinkSocket& requests, uint32_t destination,
-                       uint32_t source, uint32_t ifindex, HardwareAddress* found) {
+int ResolveOnLink(NetlinkSocket& events, NetlinkSocket& requests, uint32_t destination,
+                  uint32_t source, uint32_t ifindex, HardwareAddress* found) {
   NeighbourWatch watch{ifindex, destination, QueryNeighbour(requests, {ifindex, destination, {}})};
   bool resolved = ClassifyNeighbour(watch.entry) == NeighbourVerdict::kResolved;
   // Learnt or set by hand as permanent: the answer, and the common case.
@@ -139,36 +148,33 @@ uint32_t ResolveOnLink(NetlinkSocket& events, NetlinkSocket& requests, uint32_t 
   // Only a link with an Ethernet address can have an answer: not loopback,
   // not a tunnel.
   LinkRecord link = QueryLink(requests, ifindex);
-  if (!HasEthernetAddress(link)) return VORNIX_ERROR_BAD_NET_NAME;
+  if (!HasEthernetAddress(link)) return EHOSTUNREACH;
   if (resolved && !IsPlaceholder(watch.entry, link.address)) {
     return Answer(watch.entry.address, found);  // set by hand as noarp
   }
-  if (!WorthResolving(watch.entry, link)) return VORNIX_ERROR_BAD_NET_NAME;
+  if (!WorthResolving(watch.entry, link)) return EHOSTUNREACH;
   // Anything else, a failed entry included, is resolved afresh.
-  Deadline deadline = Clock::now() + BudgetFor(requests, ifindex);
-  if (TriggerResolution(destination, source, ifindex) == Trigger::kNone) {
-    return VORNIX_ERROR_BAD_NET_NAME;
-  }
+  Deadline deadline = rtnl::MonotonicNow() + BudgetMsFor(requests, ifindex) * 1000000u;
+  if (TriggerResolution(destination, source, ifindex) == Trigger::kNone) return EHOSTUNREACH;
   if (AwaitVerdict(events, requests, &watch, deadline) != NeighbourVerdict::kResolved) {
-    return VORNIX_ERROR_BAD_NET_NAME;
+    return EHOSTUNREACH;
   }
   return Answer(watch.entry.address, found);
 }
 
 }  // namespace
 
-uint32_t ResolveNeighbour(uint32_t destination, uint32_t source, HardwareAddress* found) {
+int ResolveNeighbour(uint32_t destination, uint32_t source, HardwareAddress* found) {
   NetlinkSocket events, requests;
   // Subscribed before anything is looked at, so that no change goes unseen.
-  if (!events.Open(RTNLGRP_NEIGH) || !requests.Open(0)) return VORNIX_ERROR_BAD_NET_NAME;
+  if (int error = events.Open(RTNLGRP_NEIGH)) return error;
+  if (int error = requests.Open(0)) return error;
   uint32_t pinned = 0;
-  if (source != 0 && (pinned = InterfaceCarrying(requests, source)) == 0) {
-    return VORNIX_ERROR_NOT_FOUND;
-  }
+  if (source != 0 && (pinned = InterfaceCarrying(requests, source)) == 0) return EADDRNOTAVAIL;
   Route route = LookUpRoute(requests, destination, source, pinned);
   switch (ClassifyRoute(route)) {
     case RouteVerdict::kUnreachable:
-      return VORNIX_ERROR_BAD_NET_NAME;
+      return EHOSTUNREACH;
     case RouteVerdict::kOwnAddress:
       return AnswerOwnAddress(requests, destination, found);
     case RouteVerdict::kOnLink:

@@ -12,9 +12,10 @@ struct HardwareAddress {
 };
 
 // destination and source are IPv4 in network order; source 0 lets the
-// routing table choose the interface. Answers 0 with *found filled, or
-// VORNIX_ERROR_BAD_NET_NAME (not on a directly connected subnet, nobody
-// answered in time), VORNIX_ERROR_NOT_FOUND (no local interface has source).
-uint32_t ResolveNeighbour(uint32_t destination, uint32_t source, HardwareAddress* found);
+// routing table choose the interface. Answers 0 with *found filled, or an
+// errno: EHOSTUNREACH (not on a directly connected subnet, nobody answered
+// in time), EADDRNOTAVAIL (no local interface has source), or why the
+// sockets could not be had (EMFILE, ENOMEM, ...).
+int ResolveNeighbour(uint32_t destination, uint32_t source, HardwareAddress* found);
 
 }  // namespace vornix::arp

@@ -2,7 +2,6 @@
 // read from the IPv4 neighbour table dump (RTM_GETNEIGHTBL) without I/O.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,9 +23,9 @@ struct ProbeSettingsSearch {
   ProbeSettings interface;
 };
 
-// Reads one datagram of the dump with seq sent from port. Returns as
-// mnl_cb_run does: MNL_CB_OK while the dump goes on, MNL_CB_STOP at its end,
-// MNL_CB_ERROR with errno set.
+// Reads one datagram of the dump with seq sent from port. Returns as a
+// datagram reader does (netlink_message.h): kReadMore while the dump goes
+// on, kReadDone at its end, kReadFailed with errno set.
 int ReadNeighbourTableDump(const void* buf, size_t length, uint32_t seq, uint32_t port,
                            ProbeSettingsSearch* search);
 
@@ -35,7 +34,8 @@ ProbeSettings ChosenSettings(const ProbeSettingsSearch& search);
 
 // How long to wait for the kernel's verdict on a new resolution: its whole
 // retry budget, (multicast + application probes) x retransmit time, plus a
-// margin for the last answer to arrive; bounded to a sane range.
-std::chrono::milliseconds ResolutionBudget(const ProbeSettings& settings);
+// margin for the last answer to arrive; bounded to a sane range. In
+// milliseconds.
+uint64_t ResolutionBudgetMs(const ProbeSettings& settings);
 
 }  // namespace vornix::arp

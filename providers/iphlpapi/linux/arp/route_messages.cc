@@ -1,30 +1,30 @@
 #include "route_messages.h"
-#include "message_reading.h"
 
-#include <libmnl/libmnl.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
-#include "arp_attributes.h"
+#include "netlink_message.h"
 
 namespace vornix::arp {
 namespace {
 
-int ReadRoute(const nlmsghdr* message, void* data) {
-  if (message->nlmsg_type != RTM_NEWROUTE) return MNL_CB_OK;
-  const nlattr* attributes[RTA_MAX + 1];
-  if (!CollectAttributes(message, sizeof(rtmsg), attributes, RTA_MAX)) return MNL_CB_OK;
-  const auto* header = static_cast<const rtmsg*>(mnl_nlmsg_get_payload(message));
-  if (header->rtm_family != AF_INET) return MNL_CB_OK;
-  auto* route = static_cast<Route*>(data);
+using rtnl::kReadDone;
+using rtnl::kReadMore;
+
+int ReadRoute(const nlmsghdr* message, Route* route) {
+  if (message->nlmsg_type != RTM_NEWROUTE) return kReadMore;
+  rtnl::Attribute attributes[RTA_MAX + 1];
+  if (!rtnl::CollectAttributes(message, sizeof(rtmsg), attributes, RTA_MAX)) return kReadMore;
+  const auto* header = static_cast<const rtmsg*>(rtnl::FixedHeader(message, sizeof(rtmsg)));
+  if (header->rtm_family != AF_INET) return kReadMore;
   *route = Route{};
   route->present = true;
   route->type = header->rtm_type;
   route->table = header->rtm_table;
-  ReadU32(attributes[RTA_TABLE], &route->table);
-  ReadU32(attributes[RTA_OIF], &route->ifindex);
-  route->via_gateway = attributes[RTA_GATEWAY] != nullptr || attributes[RTA_VIA] != nullptr;
-  return MNL_CB_STOP;
+  rtnl::ReadU32(attributes[RTA_TABLE], &route->table);
+  rtnl::ReadU32(attributes[RTA_OIF], &route->ifindex);
+  route->via_gateway = attributes[RTA_GATEWAY] || attributes[RTA_VIA];
+  return kReadDone;
 }
 
 }  // namespace
@@ -39,7 +39,8 @@ RouteVerdict ClassifyRoute(const Route& route) {
 }
 
 int ReadRouteReply(const void* buf, size_t length, uint32_t seq, uint32_t port, Route* route) {
-  return rtnl::RunCallbacks(buf, length, seq, port, ReadRoute, route);
+  return rtnl::ReadAnswer(buf, length, seq, port,
+                          [route](const nlmsghdr* message) { return ReadRoute(message, route); });
 }
 
 }  // namespace vornix::arp

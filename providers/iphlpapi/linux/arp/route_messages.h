@@ -24,9 +24,10 @@ enum class RouteVerdict {
 RouteVerdict ClassifyRoute(const Route& route);
 
 // Reads one received datagram of the reply to the query with seq sent from
-// port into route. Returns as mnl_cb_run does: MNL_CB_STOP once the route
-// was read, MNL_CB_OK when it is still to come, MNL_CB_ERROR with errno set
-// (the kernel's error; EPROTO or ESRCH for another exchange's message).
+// port into route. Returns as a datagram reader does (netlink_message.h):
+// kReadDone once the route was read, kReadMore when it is still to come,
+// kReadFailed with errno set (the kernel's error; EPROTO or ESRCH for
+// another exchange's message).
 int ReadRouteReply(const void* buf, size_t length, uint32_t seq, uint32_t port, Route* route);
 
 }  // namespace vornix::arp

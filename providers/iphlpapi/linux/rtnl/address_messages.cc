@@ -1,29 +1,23 @@
 #include "address_messages.h"
 
-#include <libmnl/libmnl.h>
 #include <linux/if_addr.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
 #include <cstring>
 
-#include "message_reading.h"
-#include "netlink_socket.h"
-
 namespace vornix::rtnl {
 
-nlmsghdr* PutAddressDump(void* buf, uint32_t seq) {
-  nlmsghdr* message = PutRequestHeader(buf, RTM_GETADDR, NLM_F_DUMP, seq);
-  auto* header = static_cast<ifaddrmsg*>(mnl_nlmsg_put_extra_header(message, sizeof(ifaddrmsg)));
-  header->ifa_family = AF_INET;
+nlmsghdr* PutAddressDump(Request* request, uint32_t seq) {
+  nlmsghdr* message = PutRequestHeader(request, RTM_GETADDR, NLM_F_DUMP, seq);
+  static_cast<ifaddrmsg*>(PutFixedHeader(message, sizeof(ifaddrmsg)))->ifa_family = AF_INET;
   return message;
 }
 
 bool ReadAddressMessage(const nlmsghdr* message, AddressRecord* address) {
   if (message->nlmsg_type != RTM_NEWADDR) return false;
-  if (message->nlmsg_len < mnl_nlmsg_size(sizeof(ifaddrmsg))) return false;
-  auto* header = static_cast<const ifaddrmsg*>(mnl_nlmsg_get_payload(message));
-  if (header->ifa_family != AF_INET) return false;
+  auto* header = static_cast<const ifaddrmsg*>(FixedHeader(message, sizeof(ifaddrmsg)));
+  if (header == nullptr || header->ifa_family != AF_INET) return false;
   // IFA_LOCAL is this host's end; IFA_ADDRESS the peer's on point-to-point
   // links, and the same as IFA_LOCAL elsewhere.
   const uint8_t* local = nullptr;
@@ -44,8 +38,9 @@ bool ReadAddressMessage(const nlmsghdr* message, AddressRecord* address) {
 
 int ParseAddressDatagram(const void* data, size_t length, uint32_t seq, uint32_t portid,
                          void* context) {
-  return RunCallbacks(data, length, seq, portid, AppendRead<AddressRecord, ReadAddressMessage>,
-                      context);
+  return ReadAnswer(data, length, seq, portid, [context](const nlmsghdr* message) {
+    return AppendRead<AddressRecord, ReadAddressMessage>(message, context);
+  });
 }
 
 }  // namespace vornix::rtnl

@@ -1,15 +1,11 @@
 #include "link_messages.h"
 
-#include <libmnl/libmnl.h>
 #include <linux/if_link.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
-
-#include "message_reading.h"
-#include "netlink_socket.h"
 
 namespace vornix::rtnl {
 namespace {
@@ -46,34 +42,30 @@ bool ReadWholeLink(const nlmsghdr* message, LinkRecord* link) {
   return ReadLinkMessage(message, true, link);
 }
 
-bool ReadLinkHeader(const nlmsghdr* message, LinkRecord* link) {
-  return ReadLinkMessage(message, false, link);
+// The counters are most of a link's message, and no reader needs them.
+nlmsghdr* PutLinkRequest(Request* request, uint16_t flags, uint32_t seq, uint32_t ifindex) {
+  nlmsghdr* message = PutRequestHeader(request, RTM_GETLINK, flags, seq);
+  auto* link = static_cast<ifinfomsg*>(PutFixedHeader(message, sizeof(ifinfomsg)));
+  link->ifi_family = AF_UNSPEC;
+  link->ifi_index = static_cast<int>(ifindex);
+  PutU32Attribute(message, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
+  return message;
 }
 
 }  // namespace
 
-nlmsghdr* PutLinkDump(void* buf, uint32_t seq) {
-  nlmsghdr* message = PutRequestHeader(buf, RTM_GETLINK, NLM_F_DUMP, seq);
-  auto* header = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message, sizeof(ifinfomsg)));
-  header->ifi_family = AF_UNSPEC;
-  mnl_attr_put_u32(message, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
-  return message;
+nlmsghdr* PutLinkDump(Request* request, uint32_t seq) {
+  return PutLinkRequest(request, NLM_F_DUMP, seq, 0);
 }
 
-nlmsghdr* PutLinkQuery(void* buf, uint32_t seq, uint32_t ifindex) {
-  nlmsghdr* message = PutRequestHeader(buf, RTM_GETLINK, 0, seq);
-  auto* link = static_cast<ifinfomsg*>(mnl_nlmsg_put_extra_header(message, sizeof(ifinfomsg)));
-  link->ifi_family = AF_UNSPEC;
-  link->ifi_index = static_cast<int>(ifindex);
-  // The counters are most of a link's message, and no reader needs them.
-  mnl_attr_put_u32(message, IFLA_EXT_MASK, RTEXT_FILTER_SKIP_STATS);
-  return message;
+nlmsghdr* PutLinkQuery(Request* request, uint32_t seq, uint32_t ifindex) {
+  return PutLinkRequest(request, 0, seq, ifindex);
 }
 
 bool ReadLinkMessage(const nlmsghdr* message, bool with_attributes, LinkRecord* link) {
   if (message->nlmsg_type != RTM_NEWLINK) return false;
-  if (message->nlmsg_len < mnl_nlmsg_size(sizeof(ifinfomsg))) return false;
-  auto* header = static_cast<const ifinfomsg*>(mnl_nlmsg_get_payload(message));
+  auto* header = static_cast<const ifinfomsg*>(FixedHeader(message, sizeof(ifinfomsg)));
+  if (header == nullptr) return false;
   *link = LinkRecord{};
   link->index = static_cast<uint32_t>(header->ifi_index);
   link->hardware_type = header->ifi_type;
@@ -89,12 +81,9 @@ bool ReadLinkMessage(const nlmsghdr* message, bool with_attributes, LinkRecord* 
 
 int ParseLinkDatagram(const void* data, size_t length, uint32_t seq, uint32_t portid,
                       void* context) {
-  return RunCallbacks(data, length, seq, portid, AppendRead<LinkRecord, ReadWholeLink>, context);
-}
-
-int ParseLinkHeaders(const void* data, size_t length, uint32_t seq, uint32_t portid,
-                     void* context) {
-  return RunCallbacks(data, length, seq, portid, AppendRead<LinkRecord, ReadLinkHeader>, context);
+  return ReadAnswer(data, length, seq, portid, [context](const nlmsghdr* message) {
+    return AppendRead<LinkRecord, ReadWholeLink>(message, context);
+  });
 }
 
 }  // namespace vornix::rtnl

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "netlink_message.h"
+
 namespace vornix::rtnl {
 
 struct LinkRecord {
@@ -20,19 +22,18 @@ struct LinkRecord {
   char kind[32] = {};  // IFLA_INFO_KIND ("veth", "bridge"), empty for hardware
 };
 
-// Requests (buf of kRequestBytes, netlink_socket.h): every link, statistics
-// left out; one link by index.
-nlmsghdr* PutLinkDump(void* buf, uint32_t seq);
-nlmsghdr* PutLinkQuery(void* buf, uint32_t seq, uint32_t ifindex);
+// Requests: every link, statistics left out; one link by index.
+nlmsghdr* PutLinkDump(Request* request, uint32_t seq);
+nlmsghdr* PutLinkQuery(Request* request, uint32_t seq, uint32_t ifindex);
 
 // Reads an RTM_NEWLINK message into *link; with_attributes false reads only
 // its header (index, type, flags). False for any other message.
 bool ReadLinkMessage(const nlmsghdr* message, bool with_attributes, LinkRecord* link);
 
-// DumpParsers (netlink_socket.h): append the links of one datagram to the
-// std::vector<LinkRecord> at context, whole or header only.
+// A datagram reader (ReadAnswer, netlink_message.h): appends the links of
+// one datagram of the dump of seq on portid to the std::vector<LinkRecord>
+// at context.
 int ParseLinkDatagram(const void* data, size_t length, uint32_t seq, uint32_t portid,
                       void* context);
-int ParseLinkHeaders(const void* data, size_t length, uint32_t seq, uint32_t portid, void* context);
 
 }  // namespace vornix::rtnl

@@ -1,37 +1,38 @@
 #include "netlink_socket.h"
 
 #include <fcntl.h>
-#include <linux/netlink.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "common/kernel_calls.h"
 
 namespace vornix::rtnl {
-
 namespace {
 
 // Long-lived descriptors stay above the standard streams, where a host
 // that closed one would otherwise find ours.
 constexpr int kLowestDescriptor = 3;
 
-// A route netlink socket of our own, non-blocking and close-on-exec, above
-// 2: libmnl opens it, and a copy on a number of our choosing outlives
-// libmnl's handle, which is closed. Then the descriptor is a plain number
-// that can be let go without closing (libmnl's handle cannot). -1 on
-// failure.
+int ErrnoOr(int fallback) {
+  return errno != 0 ? errno : fallback;
+}
+
+// A route netlink socket of our own, non-blocking and close-on-exec, moved
+// above 2 when the kernel gave it a lower number. -1 with errno on failure.
 int OpenRouteSocket() {
-  mnl_socket* opened = mnl_socket_open2(NETLINK_ROUTE, SOCK_CLOEXEC | SOCK_NONBLOCK);
-  if (opened == nullptr) return -1;
-  int fd = fcntl(mnl_socket_get_fd(opened), F_DUPFD_CLOEXEC, kLowestDescriptor);
-  mnl_socket_close(opened);
-  return fd;
+  int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+  if (fd < 0 || fd >= kLowestDescriptor) return fd;
+  int moved = fcntl(fd, F_DUPFD_CLOEXEC, kLowestDescriptor);
+  int error = errno;
+  close(fd);
+  errno = error;
+  return moved;
 }
 
 // The socket's cookie; 0 for a descriptor that is no socket, or a kernel
@@ -43,18 +44,37 @@ uint64_t Cookie(int fd) {
   return cookie;
 }
 
+// Room for receive_bytes of queued datagrams: beyond the system's limit
+// where the caller may (CAP_NET_ADMIN), else up to it. Best effort.
+void AskForReceiveRoom(int fd, int receive_bytes) {
+  if (receive_bytes <= 0) return;
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &receive_bytes, sizeof receive_bytes) == 0) return;
+  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_bytes, sizeof receive_bytes);
+}
+
 }  // namespace
+
+uint64_t MonotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+int RouteSocket::MakeReceiveBuffer() {
+  if (buffer_ == nullptr) buffer_.reset(new (std::nothrow) uint8_t[kReceiveBufferSize]);
+  return buffer_ != nullptr ? 0 : ENOMEM;
+}
 
 NetlinkSocket::~NetlinkSocket() {
   if (StillOurs()) close(fd_);
 }
 
-bool NetlinkSocket::Open(unsigned group) {
-  // Non-blocking: replies are read at once when queued, and waited for in
-  // Receive only when they are not.
+int NetlinkSocket::Open(unsigned group, int receive_bytes) {
+  if (int error = MakeReceiveBuffer()) return error;
+  errno = 0;
   fd_ = OpenRouteSocket();
   struct stat status;
-  if (fd_ < 0 || linux_platform::StatFd(fd_, &status) != 0) return false;
+  if (fd_ < 0 || linux_platform::StatFd(fd_, &status) != 0) return ErrnoOr(EMFILE);
   device_ = status.st_dev;
   inode_ = status.st_ino;
   cookie_ = Cookie(fd_);
@@ -66,17 +86,23 @@ bool NetlinkSocket::Open(unsigned group) {
   socklen_t length = sizeof address;
   if (connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
       getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    return false;
+    return ErrnoOr(EIO);
   }
   port_ = address.nl_pid;
-  return group == 0 || Join(group);
+  if (group != 0) {
+    if (int error = Join(group)) return error;
+  }
+  AskForReceiveRoom(fd_, receive_bytes);
+  return 0;
 }
 
-bool NetlinkSocket::Join(unsigned group) {
+int NetlinkSocket::Join(unsigned group) {
   int member = static_cast<int>(group);
-  return setsockopt(fd_, SOL_NETLINK, NETLINK_ADD_MEMBERSHIP, &member, sizeof member) == 0;
+  if (setsockopt(fd_, SOL_NETLINK, NETLINK_ADD_MEMBERSHIP, &member, sizeof member) == 0) return 0;
+  return ErrnoOr(EIO);
 }
 
+// One system call a check.
 bool NetlinkSocket::StillOurs() const {
   if (fd_ < 0) return false;
   if (cookie_ != 0) return Cookie(fd_) == cookie_;
@@ -89,19 +115,24 @@ bool NetlinkSocket::StillOurs() const {
 // that happen to get the same port one after the other.
 uint32_t NetlinkSocket::NextSequence() {
   if (sequence_ == 0) sequence_ = static_cast<uint32_t>(time(nullptr));
-  return ++sequence_;
+  if (++sequence_ == 0) ++sequence_;  // 0 is no sequence number
+  return sequence_;
 }
 
-bool NetlinkSocket::Send(const nlmsghdr* message) {
+int NetlinkSocket::Send(const nlmsghdr* message) {
   sockaddr_nl kernel{};
   kernel.nl_family = AF_NETLINK;
-  ssize_t sent = sendto(fd_, message, message->nlmsg_len, 0,
-                        reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel);
-  return sent == static_cast<ssize_t>(message->nlmsg_len);
+  for (;;) {
+    ssize_t sent = sendto(fd_, message, message->nlmsg_len, 0,
+                          reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel);
+    if (sent == static_cast<ssize_t>(message->nlmsg_len)) return 0;
+    if (sent >= 0) return EIO;
+    if (errno != EINTR) return ErrnoOr(EIO);
+  }
 }
 
-// One datagram; a datagram cut to fit buf is an error (ENOSPC), as is one
-// without a netlink sender.
+// One datagram; a datagram cut to fit buf is an error (EMSGSIZE), as is
+// one without a netlink sender.
 ssize_t NetlinkSocket::ReceiveOne(void* buf, size_t size) {
   sockaddr_nl sender{};
   iovec part{buf, size};
@@ -113,7 +144,7 @@ ssize_t NetlinkSocket::ReceiveOne(void* buf, size_t size) {
   ssize_t got = recvmsg(fd_, &header, 0);
   if (got < 0) return got;
   if (header.msg_flags & MSG_TRUNC) {
-    errno = ENOSPC;
+    errno = EMSGSIZE;
     return -1;
   }
   if (header.msg_namelen != sizeof sender) {
@@ -133,10 +164,10 @@ ssize_t NetlinkSocket::Receive(void* buf, size_t size, Deadline deadline) {
     if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return got;
     // Each wait is for the time left, so that a host's timer signals, however
     // frequent, neither cut the wait short nor stretch it.
-    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return 0;
-    timespec wait{static_cast<time_t>(left.count() / 1000000000),
-                  static_cast<long>(left.count() % 1000000000)};
+    uint64_t now = MonotonicNow();
+    if (now >= deadline) return 0;
+    uint64_t left = deadline - now;
+    timespec wait{static_cast<time_t>(left / 1000000000u), static_cast<long>(left % 1000000000u)};
     if (ppoll(&waiting, 1, &wait, nullptr) < 0 && errno != EINTR) return -1;
   }
 }
@@ -150,30 +181,14 @@ ssize_t NetlinkSocket::ReceivePending(void* buf, size_t size) {
   }
 }
 
-nlmsghdr* PutRequestHeader(void* buf, uint16_t type, uint16_t flags, uint32_t seq) {
-  std::memset(buf, 0, kRequestBytes);
-  nlmsghdr* message = mnl_nlmsg_put_header(buf);
-  message->nlmsg_type = type;
-  message->nlmsg_flags = NLM_F_REQUEST | flags;
-  message->nlmsg_seq = seq;
-  return message;
-}
-
-int AnswerError(const nlmsghdr* message) {
-  if (message->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr))) return EBADMSG;
-  nlmsgerr error;
-  std::memcpy(&error, NLMSG_DATA(message), sizeof error);
-  return -error.error;
-}
-
-bool DumpInterrupted(const void* data, size_t length) {
-  auto* message = static_cast<const nlmsghdr*>(data);
-  // The kernel's own macros: inline, where libmnl's walk is two calls a message.
-  unsigned left = static_cast<unsigned>(length);
-  for (; NLMSG_OK(message, left); message = NLMSG_NEXT(message, left)) {
-    if (message->nlmsg_flags & NLM_F_DUMP_INTR) return true;
-  }
-  return false;
+ssize_t ReceiveForExchange(RouteSocket& socket) {
+  uint8_t* buf = socket.ReceiveBuffer();
+  if (buf == nullptr) return -ENOMEM;
+  errno = 0;
+  ssize_t got = socket.Receive(buf, kReceiveBufferSize, MonotonicNow() + kReplyTimeoutNs);
+  if (got == 0) return -ETIMEDOUT;
+  if (got < 0) return -ErrnoOr(EIO);
+  return got;
 }
 
 }  // namespace vornix::rtnl
