@@ -23,11 +23,17 @@ int ErrnoOr(int fallback) {
   return errno != 0 ? errno : fallback;
 }
 
-// A route netlink socket of our own, non-blocking and close-on-exec, moved
-// above 2 when the kernel gave it a lower number. -1 with errno on failure.
+// A route netlink socket of our own, non-blocking and close-on-exec, as a
+// copy above 2. -1 with errno on failure.
+// Always the copy, whatever number the kernel gave: it is the same socket,
+// for one more call. Under qemu-user that also keeps every message as the
+// kernel speaks it: qemu converts the messages of the descriptor that
+// socket() returned, and its converter refuses neighbour requests, while a
+// copy's messages pass unconverted (right on a host of the same byte
+// order, as x86-64 is for aarch64).
 int OpenRouteSocket() {
   int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
-  if (fd < 0 || fd >= kLowestDescriptor) return fd;
+  if (fd < 0) return fd;
   int moved = fcntl(fd, F_DUPFD_CLOEXEC, kLowestDescriptor);
   int error = errno;
   close(fd);
