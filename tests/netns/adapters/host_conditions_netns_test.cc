@@ -27,18 +27,8 @@
 namespace vornix::test {
 namespace {
 
-GetAdaptersInfoFn Provider() {
-  static GetAdaptersInfoFn get = [] {
-    void* library = dlopen("libiphlpapi.so", RTLD_NOW | RTLD_LOCAL);
-    return library != nullptr
-               ? reinterpret_cast<GetAdaptersInfoFn>(dlsym(library, "GetAdaptersInfo"))
-               : nullptr;
-  }();
-  return get;
-}
-
 std::vector<std::string> Listed() {
-  return Summaries(FetchAdapters(Provider()).adapters);
+  return Summaries(FetchAdapters(LoadedProvider()).adapters);
 }
 
 std::vector<std::string> Shown(const Netns& netns) {
@@ -72,7 +62,7 @@ class HostConditions : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!CanCreateNamespaces()) GTEST_SKIP() << "needs root and iproute2";
-    ASSERT_NE(Provider(), nullptr) << dlerror();
+    ASSERT_NE(LoadedProvider(), nullptr) << dlerror();
     ASSERT_TRUE(netns_.ok());
     ASSERT_EQ(netns_.Exec("ip link add hc0 type veth peer name hc1 && ip link set hc0 up && "
                           "ip link set hc1 up && ip address add 10.71.0.1/24 dev hc0"),
@@ -163,16 +153,16 @@ TEST_F(HostConditions, ASizeFromOneNamespaceDoesNotAnswerAnother) {
   std::thread traveller([&] {
     ASSERT_TRUE(EnterNamespace(netns_));
     uint32_t size = 0;
-    ASSERT_EQ(Provider()(nullptr, &size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
+    ASSERT_EQ(LoadedProvider()(nullptr, &size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
     ASSERT_TRUE(EnterNamespace(other));
     uint32_t other_size = 0;
-    ASSERT_EQ(Provider()(nullptr, &other_size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
+    ASSERT_EQ(LoadedProvider()(nullptr, &other_size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
     ASSERT_EQ(other_size, size) << "the namespaces' lists are meant to be the same size";
     ASSERT_TRUE(EnterNamespace(netns_));
-    ASSERT_EQ(Provider()(nullptr, &size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
+    ASSERT_EQ(LoadedProvider()(nullptr, &size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
     ASSERT_TRUE(EnterNamespace(other));
     std::vector<IP_ADAPTER_INFO> buffer(size / sizeof(IP_ADAPTER_INFO) + 1);
-    ASSERT_EQ(Provider()(buffer.data(), &size), uint32_t{VORNIX_NO_ERROR});
+    ASSERT_EQ(LoadedProvider()(buffer.data(), &size), uint32_t{VORNIX_NO_ERROR});
     EXPECT_EQ(Summaries(WalkAdapterChain(buffer.data(), size)), there);
   });
   traveller.join();

@@ -39,16 +39,6 @@
 namespace vornix::test {
 namespace {
 
-GetAdaptersInfoFn Provider() {
-  static GetAdaptersInfoFn get = [] {
-    void* library = dlopen("libiphlpapi.so", RTLD_NOW | RTLD_LOCAL);
-    return library != nullptr
-               ? reinterpret_cast<GetAdaptersInfoFn>(dlsym(library, "GetAdaptersInfo"))
-               : nullptr;
-  }();
-  return get;
-}
-
 bool EnterNamespace(const Netns& netns) {
   int fd = open(("/run/netns/" + netns.name()).c_str(), O_RDONLY | O_CLOEXEC);
   bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
@@ -64,7 +54,7 @@ bool AddVethPairUp(const Netns& netns, const std::string& first, const std::stri
 
 // What the provider lists now, and what ip says the namespace holds.
 std::vector<std::string> Listed() {
-  return Summaries(FetchAdapters(Provider()).adapters);
+  return Summaries(FetchAdapters(LoadedProvider()).adapters);
 }
 
 std::vector<std::string> Shown(const Netns& netns) {
@@ -78,7 +68,7 @@ class LiveTable : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!CanCreateNamespaces()) GTEST_SKIP() << "needs root and iproute2";
-    ASSERT_NE(Provider(), nullptr) << dlerror();
+    ASSERT_NE(LoadedProvider(), nullptr) << dlerror();
   }
 };
 
@@ -174,7 +164,7 @@ TEST_F(LiveTable, AThreadThatChangesNamespaceGetsItsNewNamespacesList) {
     EXPECT_EQ(Listed(), Shown(a));
     // A namespace of its own, with only its loopback (down): no adapters.
     ASSERT_EQ(unshare(CLONE_NEWNET), 0);
-    EXPECT_EQ(FetchAdapters(Provider()).query, uint32_t{VORNIX_ERROR_NO_DATA});
+    EXPECT_EQ(FetchAdapters(LoadedProvider()).query, uint32_t{VORNIX_ERROR_NO_DATA});
   });
   traveller.join();
 }
@@ -255,14 +245,14 @@ TEST_F(LiveTable, ChildrenForkedUnderLoadAllAnswer) {
     std::vector<std::thread> callers;
     for (int i = 0; i < 16; ++i) {
       callers.emplace_back([&done] {
-        while (!done.load()) FetchAdapters(Provider());
+        while (!done.load()) FetchAdapters(LoadedProvider());
       });
     }
     for (int i = 0; i < kChildren; ++i) {
       pid_t child = fork();
       if (child == 0) {
         alarm(30);
-        _exit(FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR ? 0 : 1);
+        _exit(FetchAdapters(LoadedProvider()).fetch == VORNIX_NO_ERROR ? 0 : 1);
       }
       int status = 0;
       if (child > 0 && waitpid(child, &status, 0) == child) {
@@ -502,7 +492,7 @@ TEST_F(LiveTable, TheSocketStaysAboveTheStandardStreams) {
     pid_t child = fork();
     if (child == 0) {
       close(STDERR_FILENO);
-      bool answered = FetchAdapters(Provider()).fetch == VORNIX_NO_ERROR;
+      bool answered = FetchAdapters(LoadedProvider()).fetch == VORNIX_NO_ERROR;
       std::map<int, std::string> sockets = SocketDescriptors();
       bool above = sockets.empty() || sockets.begin()->first > STDERR_FILENO;
       _exit(!answered ? 1 : !above ? 2 : 0);
@@ -561,7 +551,7 @@ TEST_F(LiveTable, ManyCallsAndReloadsHoldNothingMore) {
     for (int i = 0; i < 1000; ++i) Listed();
     reload_and_call();
     Footprint before;
-    for (int i = 0; i < 100000; ++i) FetchAdapters(Provider());
+    for (int i = 0; i < 100000; ++i) FetchAdapters(LoadedProvider());
     for (int i = 0; i < 300; ++i) reload_and_call();
     Footprint after;
     EXPECT_EQ(after.descriptors, before.descriptors);

@@ -19,17 +19,11 @@
 namespace vornix::test {
 namespace {
 
-GetAdaptersInfoFn LoadProvider() {
-  void* library = dlopen("libiphlpapi.so", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<GetAdaptersInfoFn>(dlsym(library, "GetAdaptersInfo"));
-}
-
 class ProviderInNamespace : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!CanCreateNamespaces()) GTEST_SKIP() << "needs root and iproute2";
-    get_ = LoadProvider();
+    get_ = LoadedProvider();
     ASSERT_NE(get_, nullptr) << dlerror();
   }
 

@@ -1,5 +1,6 @@
 #include "adapter_chain.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,16 @@ std::string MaskText(int prefix_length) {
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", bits >> 24, (bits >> 16) & 0xFF,
                 (bits >> 8) & 0xFF, bits & 0xFF);
   return text;
+}
+
+GetAdaptersInfoFn LoadedProvider() {
+  static GetAdaptersInfoFn get = [] {
+    void* library = dlopen("libiphlpapi.so", RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr
+               ? reinterpret_cast<GetAdaptersInfoFn>(dlsym(library, "GetAdaptersInfo"))
+               : nullptr;
+  }();
+  return get;
 }
 
 Fetched FetchAdapters(GetAdaptersInfoFn get) {

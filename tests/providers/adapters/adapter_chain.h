@@ -47,6 +47,11 @@ struct Fetched {
 
 Fetched FetchAdapters(GetAdaptersInfoFn get);
 
+// GetAdaptersInfo of the real provider, libiphlpapi.so, loaded by name once
+// (beside the test programs); null, with dlerror() saying why, when it
+// cannot be loaded.
+GetAdaptersInfoFn LoadedProvider();
+
 // "255.255.255.0" for 24.
 std::string MaskText(int prefix_length);
 
