@@ -555,8 +555,11 @@ TEST_F(LiveTable, ManyCallsAndReloadsHoldNothingMore) {
     for (int i = 0; i < 300; ++i) reload_and_call();
     Footprint after;
     EXPECT_EQ(after.descriptors, before.descriptors);
-    // Fewer is fine: sanitizer allocators give regions back.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // A sanitizer's allocator maps and unmaps regions of its own as sizes
+    // come and go, so there the count says nothing of ours.
     EXPECT_LE(after.mappings, before.mappings);
+#endif
     EXPECT_LE(after.heap, before.heap + 16384);
   });
 }
