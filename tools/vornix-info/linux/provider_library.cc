@@ -4,6 +4,8 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 #include "common/library_name.h"
@@ -64,6 +66,12 @@ bool OpenProviderLibrary(const HostModule& module, const char* file_name, Provid
   link_map* map = nullptr;
   library->path =
       dlinfo(library->handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr ? map->l_name : name;
+  // The loader keeps the path as its search spelled it ("bin/../lib/...");
+  // the file itself is clearer.
+  if (char* resolved = realpath(library->path.c_str(), nullptr)) {
+    library->path = resolved;
+    free(resolved);
+  }
   return true;
 }
 
