@@ -20,23 +20,13 @@
 
 #include "adapter_chain.h"
 #include "ip_json.h"
+#include "listed_and_shown.h"
 #include "netns.h"
 #include "socket_calls.h"
 #include "vornix/iphlpapi.h"
 
 namespace vornix::test {
 namespace {
-
-std::vector<std::string> Listed() {
-  return Summaries(FetchAdapters(LoadedProvider()).adapters);
-}
-
-std::vector<std::string> Shown(const Netns& netns) {
-  bool ok = false;
-  std::vector<IpLinkJson> links = ParseIpAddrJson(netns.ExecOutput("ip -j addr"), &ok);
-  EXPECT_TRUE(ok);
-  return Summaries(ExpectedAdapters(links));
-}
 
 bool EnterNamespace(const Netns& netns) {
   int fd = open(("/run/netns/" + netns.name()).c_str(), O_RDONLY | O_CLOEXEC);

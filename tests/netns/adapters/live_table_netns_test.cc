@@ -32,6 +32,7 @@
 #include "adapter_chain.h"
 #include "address_editor.h"
 #include "ip_json.h"
+#include "listed_and_shown.h"
 #include "netns.h"
 #include "socket_calls.h"
 #include "vornix/iphlpapi.h"
@@ -50,18 +51,6 @@ bool EnterNamespace(const Netns& netns) {
 bool AddVethPairUp(const Netns& netns, const std::string& first, const std::string& second) {
   return netns.Exec("ip link add " + first + " type veth peer name " + second + " && ip link set " +
                     first + " up && ip link set " + second + " up") == 0;
-}
-
-// What the provider lists now, and what ip says the namespace holds.
-std::vector<std::string> Listed() {
-  return Summaries(FetchAdapters(LoadedProvider()).adapters);
-}
-
-std::vector<std::string> Shown(const Netns& netns) {
-  bool ok = false;
-  std::vector<IpLinkJson> links = ParseIpAddrJson(netns.ExecOutput("ip -j addr"), &ok);
-  EXPECT_TRUE(ok);
-  return Summaries(ExpectedAdapters(links));
 }
 
 class LiveTable : public ::testing::Test {
