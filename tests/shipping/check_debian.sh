@@ -14,12 +14,6 @@ root=$(cd "$here/../.." && pwd)
 source "$here/listing.sh"
 work=$(mktemp -d)
 packages=(libvornixdllfun0 libvornixdllfun-dev vornix-info python3-vornix)
-# Purges those of the packages that are on the system (apt knows no other).
-purge() {
-  local present=()
-  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 && present+=("$p"); done
-  [ ${#present[@]} -eq 0 ] || apt-get purge -y -q "${present[@]}" >/dev/null 2>&1
-}
 trap 'purge "${packages[@]}" || true; rm -rf "$work"' EXIT
 # Debian's own tools first: the first python3 on PATH may not be Debian's.
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
@@ -152,14 +146,4 @@ env -u LD_LIBRARY_PATH mono csharp/host.exe >/dev/null || fail "the C# host with
 echo "ok: the C# host runs with only libvornixdllfun0 installed, through Vornix.dll.config"
 
 purge "${packages[@]}" || fail "apt-get purge of the packages"
-left=$(while IFS= read -r path; do
-  [ -e "$path" ] || [ -L "$path" ] || continue
-  # Folders that other packages own too stay, as they should.
-  [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1 && continue
-  echo "$path"
-done <<<"$owned")
-[ -z "$left" ] || fail "left on disk after the purge: $left"
-for path in /usr/lib/python3/dist-packages/vornix "/usr/lib/$multiarch/vornix" /usr/include/vornix; do
-  [ ! -e "$path" ] || fail "left on disk after the purge: $path"
-done
-echo "ok: purged without a trace"
+expect_no_trace "$owned" /usr/lib/python3/dist-packages/vornix "/usr/lib/$multiarch/vornix" /usr/include/vornix

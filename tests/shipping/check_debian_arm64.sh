@@ -18,11 +18,6 @@ root=$(cd "$here/../.." && pwd)
 source "$here/listing.sh"
 work=$(mktemp -d)
 packages=(libvornixdllfun0:arm64 libvornixdllfun-dev:arm64 vornix-info:arm64)
-purge() {
-  local present=()
-  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 && present+=("$p"); done
-  [ ${#present[@]} -eq 0 ] || apt-get -o DPkg::Lock::Timeout=300 purge -y -q "${present[@]}" >/dev/null 2>&1
-}
 trap 'purge "${packages[@]}" || true; rm -rf "$work"' EXIT
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 run() { "$root/cmake/qemu-run.sh" "$@"; }
@@ -115,13 +110,4 @@ env -u LD_LIBRARY_PATH "$root/cmake/qemu-run.sh" cmake-host/vornix_cmake_host >/
 echo "ok: a host cross-built with find_package against the arm64 -dev package runs under qemu-user"
 
 purge "${packages[@]}" || fail "apt-get purge of the arm64 packages"
-left=$(while IFS= read -r path; do
-  [ -e "$path" ] || [ -L "$path" ] || continue
-  [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1 && continue
-  echo "$path"
-done <<<"$owned")
-[ -z "$left" ] || fail "left on disk after the purge: $left"
-for path in "/usr/lib/$multiarch/vornix" "/usr/lib/$multiarch/libVornixDllFun.so.0"; do
-  [ ! -e "$path" ] || fail "left on disk after the purge: $path"
-done
-echo "ok: purged without a trace"
+expect_no_trace "$owned" "/usr/lib/$multiarch/vornix" "/usr/lib/$multiarch/libVornixDllFun.so.0"

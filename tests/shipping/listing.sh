@@ -2,6 +2,32 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Purges those of the packages that are on the system (apt knows no other),
+# waiting for apt's lock when another install holds it.
+purge() {
+  local present=()
+  for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 && present+=("$p"); done
+  [ ${#present[@]} -eq 0 ] || apt-get -o DPkg::Lock::Timeout=300 purge -y -q "${present[@]}" >/dev/null 2>&1
+}
+
+# Fails when a path of owned (dpkg -L of purged packages, one a line) is
+# still on disk, but for folders that another package owns too, as they
+# should; or when any of the further paths is.
+expect_no_trace() {
+  local owned=$1 path left
+  shift
+  left=$(while IFS= read -r path; do
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1 && continue
+    echo "$path"
+  done <<<"$owned")
+  [ -z "$left" ] || fail "left on disk after the purge: $left"
+  for path in "$@"; do
+    [ ! -e "$path" ] || fail "left on disk after the purge: $path"
+  done
+  echo "ok: purged without a trace"
+}
+
 # The files and links under a folder, one a line, links as "name -> target".
 list_tree() {
   (cd "$1" && { find . -type f -printf '%P\n'; find . -type l -printf '%P -> %l\n'; }) |
