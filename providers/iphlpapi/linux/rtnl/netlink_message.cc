@@ -46,7 +46,7 @@ int AnswerError(const nlmsghdr* message) {
   nlmsgerr error;
   std::memcpy(&error, NLMSG_DATA(message), sizeof error);
   if (error.error == 0) return 0;
-  // The kernel sends a negated errno; anything else names no error of its.
+  // The kernel sends a negated errno; anything else is no error it names.
   if (error.error > 0 || error.error < -kLargestErrno) return EPROTO;
   return -error.error;
 }
