@@ -73,16 +73,9 @@ double Seconds(Job job, int* answer) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool Enter(const vornix::test::Netns& netns) {
-  int fd = open(("/run/netns/" + netns.name()).c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
-}
-
 void BM_SlowestCallUnderChurn(benchmark::State& state) {
   if (NameAndMAC() == nullptr) return state.SkipWithError("module not loaded");
-  if (!Enter(*the_namespace)) return state.SkipWithError("no namespace");
+  if (!the_namespace->EnterHere()) return state.SkipWithError("no namespace");
   if (CountAndFill() < kStable) return state.SkipWithError("wrong answer");
   vornix::test::LinkChurn churn(*the_namespace, "c", kChurning, 94, the_peers->name());
   auto began = Clock::now();

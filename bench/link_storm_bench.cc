@@ -80,13 +80,6 @@ double ResidentMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-bool Enter(const vornix::test::Netns& netns) {
-  int fd = open(("/run/netns/" + netns.name()).c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
-}
-
 // One host round; false when it missed a link. *mac_found: GetIPMAC(0).
 bool HostRound(bool* mac_found) {
   const Exports& e = TheExports();
@@ -140,7 +133,7 @@ void BM_RoundsUnderAddressStorm(benchmark::State& state) {
   if (e.name_and_mac == nullptr || e.adapters_info == nullptr) {
     return state.SkipWithError("module not loaded");
   }
-  if (!Enter(*the_namespace)) return state.SkipWithError("no namespace");
+  if (!the_namespace->EnterHere()) return state.SkipWithError("no namespace");
   malloc_trim(0);
   double resident_before = ResidentMiB();
   bool mac_found = false;

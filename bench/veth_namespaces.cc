@@ -55,11 +55,7 @@ bool VethNamespaces::Make() {
 }
 
 bool VethNamespaces::Enter(int count) const {
-  std::string path = "/run/netns/" + by_count_.at(count)->name();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
+  return by_count_.at(count)->EnterHere();
 }
 
 int RunWithVethNamespaces(int argc, char** argv, const char* program,

@@ -52,11 +52,15 @@ std::string Netns::ExecOutput(const std::string& command) const {
   return ShOutput("ip netns exec " + name_ + " sh -c '" + command + "'");
 }
 
+bool Netns::EnterHere() const {
+  int fd = open(("/run/netns/" + name_).c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
 void Netns::Enter() const {
-  std::string path = "/run/netns/" + name_;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) std::abort();  // never run f outside
-  close(fd);
+  if (!EnterHere()) std::abort();  // never run f outside
 }
 
 // The kernel turns a link's carrier on a little after "up", from a work

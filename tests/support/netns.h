@@ -45,6 +45,9 @@ class Netns {
   int Exec(const std::string& command) const;
   std::string ExecOutput(const std::string& command) const;
 
+  // Moves the calling thread into the namespace; false when it cannot.
+  bool EnterHere() const;
+
   // Runs f on a thread that has entered the namespace; returns f's result.
   template <typename F>
   auto Run(F f) const -> std::invoke_result_t<F> {

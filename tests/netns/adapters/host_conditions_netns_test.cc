@@ -28,13 +28,6 @@
 namespace vornix::test {
 namespace {
 
-bool EnterNamespace(const Netns& netns) {
-  int fd = open(("/run/netns/" + netns.name()).c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
-}
-
 // Runs check in a forked child; its exit status (0: all well). A child that
 // hangs is ended by a generous alarm and counts as a failure.
 int InChild(const std::function<int()>& check) {
@@ -141,16 +134,16 @@ TEST_F(HostConditions, ASizeFromOneNamespaceDoesNotAnswerAnother) {
   std::vector<std::string> there = Shown(other);
   ASSERT_NE(there, shown_);
   std::thread traveller([&] {
-    ASSERT_TRUE(EnterNamespace(netns_));
+    ASSERT_TRUE(netns_.EnterHere());
     uint32_t size = 0;
     ASSERT_EQ(LoadedProvider()(nullptr, &size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
-    ASSERT_TRUE(EnterNamespace(other));
+    ASSERT_TRUE(other.EnterHere());
     uint32_t other_size = 0;
     ASSERT_EQ(LoadedProvider()(nullptr, &other_size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
     ASSERT_EQ(other_size, size) << "the namespaces' lists are meant to be the same size";
-    ASSERT_TRUE(EnterNamespace(netns_));
+    ASSERT_TRUE(netns_.EnterHere());
     ASSERT_EQ(LoadedProvider()(nullptr, &size), uint32_t{VORNIX_ERROR_BUFFER_OVERFLOW});
-    ASSERT_TRUE(EnterNamespace(other));
+    ASSERT_TRUE(other.EnterHere());
     std::vector<IP_ADAPTER_INFO> buffer(size / sizeof(IP_ADAPTER_INFO) + 1);
     ASSERT_EQ(LoadedProvider()(buffer.data(), &size), uint32_t{VORNIX_NO_ERROR});
     EXPECT_EQ(Summaries(WalkAdapterChain(buffer.data(), size)), there);
@@ -174,7 +167,7 @@ TEST_F(HostConditions, ADeletedNamespaceIsLetGoAfterASecond) {
                           "02:00:00:00:73:02", "10.73.0.2/24"));
   int status = InChild([&] {
     std::thread in_doomed([&] {
-      if (EnterNamespace(doomed)) Listed();
+      if (doomed.EnterHere()) Listed();
     });
     in_doomed.join();
     if (std::system(("ip netns del " + doomed.name()).c_str()) != 0) return 4;

@@ -40,13 +40,6 @@
 namespace vornix::test {
 namespace {
 
-bool EnterNamespace(const Netns& netns) {
-  int fd = open(("/run/netns/" + netns.name()).c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
-  if (fd >= 0) close(fd);
-  return ok;
-}
-
 // Adds a veth pair inside netns, both ends up (so the first has carrier).
 bool AddVethPairUp(const Netns& netns, const std::string& first, const std::string& second) {
   return netns.Exec("ip link add " + first + " type veth peer name " + second + " && ip link set " +
@@ -103,7 +96,7 @@ TEST_F(LiveTable, EveryKindOfChangeShowsInTheNextCall) {
       {netns, "ip address flush dev lvr"},
   };
   std::thread caller([&] {
-    ASSERT_TRUE(EnterNamespace(netns));
+    ASSERT_TRUE(netns.EnterHere());
     Listed();  // fills the table
     for (const Change& change : changes) {
       ASSERT_EQ(change.where.Exec(change.command), 0) << change.command;
@@ -143,13 +136,13 @@ TEST_F(LiveTable, AThreadThatChangesNamespaceGetsItsNewNamespacesList) {
   ASSERT_TRUE(ConnectVeth(a, "la0", "02:00:00:00:6a:01", "10.65.0.1/24", b, "lb0",
                           "02:00:00:00:6b:01", "10.65.0.2/24"));
   std::thread traveller([&] {
-    ASSERT_TRUE(EnterNamespace(a));
+    ASSERT_TRUE(a.EnterHere());
     EXPECT_EQ(Listed(), Shown(a));
     ASSERT_EQ(b.Exec("ip address add 10.66.0.2/24 dev lb0"), 0);
-    ASSERT_TRUE(EnterNamespace(b));
+    ASSERT_TRUE(b.EnterHere());
     EXPECT_EQ(Listed(), Shown(b));
     ASSERT_EQ(a.Exec("ip address add 10.66.0.1/24 dev la0"), 0);
-    ASSERT_TRUE(EnterNamespace(a));
+    ASSERT_TRUE(a.EnterHere());
     EXPECT_EQ(Listed(), Shown(a));
     // A namespace of its own, with only its loopback (down): no adapters.
     ASSERT_EQ(unshare(CLONE_NEWNET), 0);
